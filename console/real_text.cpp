@@ -1,0 +1,144 @@
+#include "console/real_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Decimal digits of |value| rounded half up to REAL_DIGITS, and the exponent e
+// with |value| = 0.d1d2... x 10^e.
+struct RoundedDigits {
+    std::array<char, REAL_DIGITS> digits;
+    int exponent;
+};
+
+RoundedDigits roundToSignificantDigits(float value) {
+    // A float's exact decimal expansion has fewer than 120 significant
+    // digits, so this prints it exactly and the 8th digit is the true one.
+    std::array<char, 160> exact{};
+    std::snprintf(exact.data(), exact.size(), "%.119e", std::fabs(static_cast<double>(value)));
+    // exact: "d.ddd...e+XX"
+    RoundedDigits rounded{};
+    rounded.digits[0] = exact[0];
+    for (int i = 1; i < REAL_DIGITS; ++i) rounded.digits[static_cast<std::size_t>(i)] =
+        exact[static_cast<std::size_t>(i + 1)];
+    const char next = exact[static_cast<std::size_t>(REAL_DIGITS + 1)];
+    const char* exponentText = std::strchr(exact.data(), 'e');
+    rounded.exponent = std::atoi(exponentText + 1) + 1;
+    if (next >= '5') {
+        int i = REAL_DIGITS - 1;
+        for (; i >= 0; --i) {
+            char& digit = rounded.digits[static_cast<std::size_t>(i)];
+            if (digit == '9') {
+                digit = '0';
+            } else {
+                ++digit;
+                break;
+            }
+        }
+        if (i < 0) {  // carry out of the first digit
+            rounded.digits[0] = '1';
+            rounded.exponent += 1;
+        }
+    }
+    return rounded;
+}
+
+}  // namespace
+
+std::string_view formatRealField(float value, RealField& field) {
+    field.fill(' ');
+    if (value == 0.0F) {
+        constexpr std::string_view ZERO = "         .0000000";
+        ZERO.copy(field.data(), ZERO.size());
+        return {field.data(), ZERO.size()};
+    }
+    const bool negative = value < 0.0F;
+    const RoundedDigits rounded = roundToSignificantDigits(value);
+    auto digitAt = [&](int i) {
+        return i < REAL_DIGITS ? rounded.digits[static_cast<std::size_t>(i)] : '0';
+    };
+    const int e = rounded.exponent;
+    if (e >= 1 && e <= 8) {
+        constexpr int WIDTH = 17;
+        const int shown = e + 1 + 7 + (negative ? 1 : 0);
+        std::size_t at = static_cast<std::size_t>(WIDTH - shown);
+        if (negative) field[at++] = '-';
+        for (int i = 0; i < e; ++i) field[at++] = digitAt(i);
+        field[at++] = '.';
+        for (int i = e; i < e + 7; ++i) field[at++] = digitAt(i);
+        return {field.data(), static_cast<std::size_t>(WIDTH)};
+    }
+    std::size_t at = 0;
+    field[at++] = negative ? '-' : ' ';
+    field[at++] = digitAt(0);
+    field[at++] = '.';
+    for (int i = 1; i < 7; ++i) field[at++] = digitAt(i);
+    field[at++] = 'E';
+    const int shownExponent = e - 1;
+    field[at++] = shownExponent < 0 ? '-' : '+';
+    const int magnitude = shownExponent < 0 ? -shownExponent : shownExponent;
+    field[at++] = static_cast<char>('0' + magnitude / 100 % 10);
+    field[at++] = static_cast<char>('0' + magnitude / 10 % 10);
+    field[at++] = static_cast<char>('0' + magnitude % 10);
+    return {field.data(), at};
+}
+
+RealItem takeRealItem(std::string_view text) {
+    RealItem item;
+    if (!text.empty() && text.front() == '\'') {
+        item.failed = true;
+        item.failure = REAL_IN_APOSTROPHES;
+        return item;
+    }
+    const std::string_view token = text.substr(0, tokenEnd(text, 0));
+    // Rebuilt in the C form: sign, mantissa, "e", exponent sign, digits.
+    std::array<char, INPUT_LINE_LIMIT + 8> normal{};
+    std::size_t length = 0;
+    std::size_t i = 0;
+    auto fail = [&]() {
+        item.failed = true;
+        item.failure = NOT_A_REAL;
+        return item;
+    };
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) normal[length++] = token[i++];
+    int mantissaDigits = 0;
+    bool point = false;
+    while (i < token.size() && (isDigit(token[i]) || (token[i] == '.' && !point))) {
+        if (token[i] == '.') point = true;
+        else ++mantissaDigits;
+        normal[length++] = token[i++];
+    }
+    if (mantissaDigits == 0) return fail();
+    if (i < token.size()) {
+        const char mark = token[i];
+        if (mark == 'E' || mark == 'e' || mark == 'D' || mark == 'd') {
+            ++i;
+            normal[length++] = 'e';
+            if (i < token.size() && (token[i] == '+' || token[i] == '-')) normal[length++] = token[i++];
+        } else if (mark == '-') {
+            // A minus inside the token starts an exponent: 1.5-3 is 1.5e-3.
+            normal[length++] = 'e';
+            normal[length++] = token[i++];
+        } else {
+            return fail();
+        }
+        int exponentDigits = 0;
+        while (i < token.size() && isDigit(token[i])) {
+            normal[length++] = token[i++];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0 || i < token.size()) return fail();
+    }
+    normal[length] = '\0';
+    errno = 0;
+    const float value = std::strtof(normal.data(), nullptr);
+    if (std::isinf(value)) return fail();  // beyond the single range
+    item.value = value;                    // an underflow gives 0 or a subnormal
+    return item;
+}

@@ -1,0 +1,248 @@
+#include "console/seed_channel.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/real_text.h"
+
+namespace {
+
+std::string_view channelName(const FileChannel& channel) {
+    return {channel.name.data(), channel.nameLength};
+}
+
+IoOutcome failFile(Console& console, const FileChannel& channel, IoFailure failure,
+                   Statement statement) {
+    return failStatement(console, failure, channelName(channel), statement);
+}
+
+bool isPermissionRefusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+int openRetrying(int directory, const char* name, int flags) {
+    for (;;) {
+        const int fd = ::openat(directory, name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EINTR) return fd;
+    }
+}
+
+// Fills the read buffer when it is used up. False on a read error.
+bool fillBuffer(FileChannel& channel, int& error) {
+    if (channel.bufferStart < channel.bufferEnd || channel.atEnd) return true;
+    for (;;) {
+        const ssize_t got = ::read(channel.fd, channel.buffer.data(), channel.buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = errno;
+            return false;
+        }
+        channel.bufferStart = 0;
+        channel.bufferEnd = static_cast<std::size_t>(got);
+        if (got == 0) channel.atEnd = true;
+        return true;
+    }
+}
+
+// Reads one line of the file into channel.line. Stops as soon as the line is
+// known to be over the limit, so an endless line (a device) stays bounded.
+bool readFileLine(FileChannel& channel, IoFailure& failure) {
+    std::size_t count = 0;
+    bool lastWasCr = false;
+    bool endedByLf = false;
+    int error = 0;
+    while (count < channel.line.size()) {
+        if (!fillBuffer(channel, error)) {
+            failure = fileSystemFailure(error, OPEN_EXISTING);
+            return false;
+        }
+        if (channel.atEnd) break;
+        const char next = channel.buffer[channel.bufferStart++];
+        ++channel.position;
+        if (next == '\n') {
+            endedByLf = true;
+            break;
+        }
+        channel.line[count++] = next;
+        lastWasCr = next == '\r';
+    }
+    if (endedByLf && lastWasCr) --count;
+    if (!endedByLf && count == 0) {
+        failure = END_OF_INPUT;
+        return false;
+    }
+    if (count > static_cast<std::size_t>(INPUT_LINE_LIMIT)) {
+        failure = LINE_TOO_LONG;
+        return false;
+    }
+    channel.lineLength = count;
+    return true;
+}
+
+// Closes the descriptor; a channel that has written is cut after its last line.
+bool releaseChannel(FileChannel& channel, int& error) {
+    bool ok = true;
+    if (channel.writing && channel.regularFile) {
+        while (::ftruncate(channel.fd, channel.position) != 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            ok = false;
+            break;
+        }
+    }
+    ::close(channel.fd);
+    channel.fd = -1;
+    channel.writing = false;
+    return ok;
+}
+
+}  // namespace
+
+IoFailure fileSystemFailure(int error, OpenMode mode) {
+    switch (error) {
+        case ENOENT:
+            return mode == OPEN_EXISTING ? FILE_NOT_FOUND : PATH_NOT_FOUND;
+        case ENOTDIR:
+            return PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return PROTECTED_FILE;
+        case ENOSPC:
+        case EDQUOT:
+            return DEVICE_FULL;
+        case EMFILE:
+        case ENFILE:
+            return TOO_MANY_FILES;
+        default:
+            return {4, 1030 + error};
+    }
+}
+
+IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_view name,
+                          OpenMode mode) {
+    if (channel.fd >= 0) {
+        const IoOutcome closed = closeFileChannel(console, channel);
+        if (closed != IoOutcome::Done) return closed;
+    }
+    channel.nameLength = name.copy(channel.name.data(), channel.name.size() - 1);
+    channel.name[channel.nameLength] = '\0';
+
+    const int create = mode == OPEN_CREATE ? O_CREAT : 0;
+    const int empty = mode == OPEN_CREATE ? O_TRUNC : 0;
+    int fd = openRetrying(channel.directory, channel.name.data(), O_RDWR | create | empty);
+    bool canRead = true;
+    bool canWrite = true;
+    if (fd < 0 && isPermissionRefusal(errno)) {
+        fd = openRetrying(channel.directory, channel.name.data(), O_WRONLY | create | empty);
+        canRead = false;
+    }
+    if (fd < 0 && isPermissionRefusal(errno)) {
+        // Read-only: the file is not emptied, and the first write fails.
+        fd = openRetrying(channel.directory, channel.name.data(), O_RDONLY | create);
+        canRead = true;
+        canWrite = false;
+    }
+    if (fd < 0) return failFile(console, channel, fileSystemFailure(errno, mode), Statement::OpenFile);
+
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        return failFile(console, channel, PROTECTED_FILE, Statement::OpenFile);
+    }
+    channel.fd = fd;
+    channel.canRead = canRead;
+    channel.canWrite = canWrite;
+    channel.regularFile = S_ISREG(status.st_mode);
+    channel.writing = mode == OPEN_CREATE;
+    channel.position = 0;
+    channel.bufferStart = channel.bufferEnd = 0;
+    channel.atEnd = false;
+    return IoOutcome::Done;
+}
+
+IoOutcome readReal(Console& console, FileChannel& channel, float& variable) {
+    IoFailure failure{};
+    if (channel.fd < 0 || channel.writing || !channel.canRead) {
+        // Never in the game: the channel is read only right after OPEN_EXISTING.
+        return failFile(console, channel, fileSystemFailure(EBADF, OPEN_EXISTING),
+                        Statement::ReadReal);
+    }
+    std::size_t position = 0;
+    for (;;) {
+        if (!readFileLine(channel, failure)) {
+            return failFile(console, channel, failure, Statement::ReadReal);
+        }
+        position = 0;
+        while (position < channel.lineLength && isBlank(channel.line[position])) ++position;
+        if (position < channel.lineLength) break;
+    }
+    const char first = channel.line[position];
+    if (first != ',' && first != '/') {  // else a null value
+        const RealItem item = takeRealItem(
+            std::string_view(channel.line.data() + position, channel.lineLength - position));
+        if (item.failed) return failFile(console, channel, item.failure, Statement::ReadReal);
+        variable = item.value;
+    }
+    console.resumeArmed = false;
+    return IoOutcome::Done;
+}
+
+IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
+    if (channel.fd < 0) {
+        return failFile(console, channel, fileSystemFailure(EBADF, OPEN_CREATE), Statement::WriteReal);
+    }
+    if (!channel.canWrite) return failFile(console, channel, PROTECTED_FILE, Statement::WriteReal);
+    if (!channel.writing) {
+        // Turning from reading to writing cuts the file at the current position.
+        if (channel.regularFile) {
+            if (::ftruncate(channel.fd, channel.position) != 0 ||
+                ::lseek(channel.fd, channel.position, SEEK_SET) < 0) {
+                return failFile(console, channel, fileSystemFailure(errno, OPEN_CREATE),
+                                Statement::WriteReal);
+            }
+        }
+        channel.writing = true;
+    }
+    RealField field{};
+    const std::string_view text = formatRealField(value, field);
+    std::array<char, 32> record{};
+    std::size_t length = 0;
+    record[length++] = ' ';  // carriage control
+    record[length++] = ' ';  // separator
+    for (char ch : text) record[length++] = ch;
+    record[length++] = '\r';
+    record[length++] = '\n';
+
+    ssize_t wrote = -1;
+    do {
+        wrote = ::write(channel.fd, record.data(), length);
+    } while (wrote < 0 && errno == EINTR);
+    if (wrote < 0) {
+        return failFile(console, channel, fileSystemFailure(errno, OPEN_CREATE), Statement::WriteReal);
+    }
+    channel.position += wrote;
+    if (static_cast<std::size_t>(wrote) < length) {
+        return failFile(console, channel, DEVICE_FULL, Statement::WriteReal);
+    }
+    console.resumeArmed = false;
+    return IoOutcome::Done;
+}
+
+IoOutcome closeFileChannel(Console& console, FileChannel& channel) {
+    if (channel.fd < 0) return IoOutcome::Done;
+    int error = 0;
+    if (!releaseChannel(channel, error)) {
+        return failFile(console, channel, fileSystemFailure(error, OPEN_CREATE), Statement::CloseFile);
+    }
+    return IoOutcome::Done;
+}
+
+void closeAtEnd(FileChannel& channel) {
+    if (channel.fd < 0) return;
+    int error = 0;
+    releaseChannel(channel, error);
+}

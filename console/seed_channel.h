@@ -1,0 +1,76 @@
+// The one file channel: the seed file, opened by its plain name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include "console/console.h"
+
+enum class OpenMode {
+    Existing,  // the file must exist; positioned at the start for reading
+    Create,    // created, or emptied if it exists; positioned for writing
+};
+inline constexpr OpenMode OPEN_EXISTING = OpenMode::Existing;
+inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
+
+/*
+ * The channel. `directory` is where plain names are opened: the current
+ * directory for the game, a scratch directory for tests.
+ *
+ *   closed --open--> reading --first write: cut at position--> writing
+ *      ^                |                                          |
+ *      +--- close ------+------- close: cut after the last line ---+
+ *
+ * The file is opened read-write when allowed, else write-only, else
+ * read-only; a channel that cannot write fails at its first write.
+ */
+struct FileChannel {
+    int directory = AT_FDCWD;
+    int fd = -1;
+    bool writing = false;
+    bool canWrite = false;
+    bool canRead = false;
+    bool regularFile = false;
+    std::array<char, 64> name{};
+    std::size_t nameLength = 0;
+    off_t position = 0;  // bytes consumed by reads, or written
+    // Read buffer: bytes [bufferStart, bufferEnd) have been read, not consumed.
+    std::array<char, 512> buffer{};
+    std::size_t bufferStart = 0;
+    std::size_t bufferEnd = 0;
+    bool atEnd = false;
+    std::array<char, INPUT_LINE_LIMIT + 2> line{};
+    std::size_t lineLength = 0;
+};
+
+inline constexpr IoFailure FILE_NOT_FOUND{10, 1032};
+inline constexpr IoFailure PATH_NOT_FOUND{10, 1033};
+inline constexpr IoFailure TOO_MANY_FILES{4, 1034};
+inline constexpr IoFailure PROTECTED_FILE{11, 1035};
+inline constexpr IoFailure DEVICE_FULL{8, 1028};
+
+// The failure for a file-system error number at an open (or later statement).
+IoFailure fileSystemFailure(int error, OpenMode mode);
+
+// Opening an open channel first closes it, keeping its file.
+IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_view name,
+                          OpenMode mode);
+
+// One REAL from the next line(s): blank lines passed over, a null value
+// leaves the variable, a line over the limit fails.
+IoOutcome readReal(Console& console, FileChannel& channel, float& variable);
+
+// One line: a blank, a blank, the REAL field, CR LF.
+IoOutcome writeReal(Console& console, FileChannel& channel, float value);
+
+// Cuts the file after the last line written (a channel only read is not
+// cut) and closes it. Closing a closed channel does nothing.
+IoOutcome closeFileChannel(Console& console, FileChannel& channel);
+
+// The program's ending: an open channel is closed as closeFileChannel does,
+// with nobody left to report a failure to.
+void closeAtEnd(FileChannel& channel);

@@ -1,0 +1,146 @@
+#include "game/game_flow.h"
+
+#include <cstddef>
+
+#include "board/four_in_row.h"
+#include "game/run.h"
+#include "opponent/pipeline.h"
+
+namespace {
+
+// What a turn leads to.
+enum class Next { HumanTurn, ComputerTurn, End };
+
+void writeEmptyRecords(Console& console, int count) {
+    for (int i = 0; i < count; ++i) writeRecord(console, {});
+}
+
+int countFullColumns(const GameState& game) {
+    int full = 0;
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (heightOf(game.columnHeights, c) == BOARD_ROWS) ++full;
+    }
+    return full;
+}
+
+void clearColumnFlags(GameState& game, int c) {
+    game.unsafeColumns[static_cast<std::size_t>(c)] = 0;
+    game.reservedColumns[static_cast<std::size_t>(c)] = 0;
+}
+
+// Start-up, the pause and the level question. False: the run has ended.
+bool startUp(Run& run) {
+    Console& console = run.console;
+    GameState& game = run.game;
+    writeEmptyRecords(console, 10);
+    writeRecord(console, {"                           MARDOLEVA"});
+    writeEmptyRecords(console, 1);
+    writeRecord(console, {"                                  presenta:"});
+    writeEmptyRecords(console, 1);
+    writeRecord(console, {"                             VINTORLA MELVOR 1.0"});
+    writeEmptyRecords(console, 10);
+    if (readCharacters(console, game.pauseAnswer, 1) != IoOutcome::Done) return false;
+
+    writeEmptyRecords(console, 12);
+    writeRecord(console, {"                NIVELL DE DIFICULTAT:"});
+    writeEmptyRecords(console, 1);
+    writeRecord(console, {"                   1.-Nene de mam\x85"});
+    writeRecord(console, {"                   2.-Dominguero"});
+    writeRecord(console, {"                   3.-As del disfr\x85s"});
+    writeRecord(console, {"                   4.-Depredador"});
+    writeEmptyRecords(console, 4);
+    for (;;) {
+        writeRecord(console, {"    :"});
+        armResumePoint(console);
+        const IoOutcome outcome = readInteger(console, game.difficultyLevel);
+        if (outcome == IoOutcome::Stopped) return false;
+        if (outcome == IoOutcome::Resumed || game.difficultyLevel < 1) continue;
+        return true;
+    }
+}
+
+// The first-move question.
+Next askFirstMove(Run& run) {
+    Console& console = run.console;
+    GameState& game = run.game;
+    writeEmptyRecords(console, 3);
+    writeRecord(console, {"Traus tu (s\xA1/no)?"});
+    if (readCharacters(console, game.firstMoveAnswer, 2) != IoOutcome::Done) return Next::End;
+    const char first = game.firstMoveAnswer[0];
+    const char second = game.firstMoveAnswer[1];
+    // "no" exactly, or "n" extended with a blank.
+    if (first == 'n' && (second == 'o' || second == ' ')) return Next::ComputerTurn;
+    return Next::HumanTurn;
+}
+
+Next humanTurn(Run& run) {
+    Console& console = run.console;
+    GameState& game = run.game;
+    drawBoard(console, game.board, game.markerRow);
+    writeEmptyRecords(console, 2);
+    writeRecord(console, {"En quina columna tires?"});
+    for (;;) {
+        armResumePoint(console);
+        const IoOutcome outcome = readInteger(console, game.chosenColumn);
+        if (outcome == IoOutcome::Stopped) return Next::End;
+        if (outcome == IoOutcome::Resumed) continue;
+        if (game.chosenColumn > BOARD_COLUMNS || game.chosenColumn < 0) continue;
+        if (game.chosenColumn == 0) return Next::End;
+        const int c = game.chosenColumn;
+        game.markerRow = blankMarkerRow();
+        if (heightOf(game.columnHeights, c) == BOARD_ROWS) {
+            writeRecord(console, {"No \x82s possible tirar a eixa columna"});
+            continue;
+        }
+        writeEmptyRecords(console, 5);
+        dropPiece(game.board, game.columnHeights, c, HUMAN_PIECE);
+        clearColumnFlags(game, c);
+        game.searchPiece = HUMAN_PIECE;
+        testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
+        if (game.winFlag == 1) {
+            drawBoard(console, game.board, game.markerRow);
+            return Next::End;
+        }
+        return Next::ComputerTurn;
+    }
+}
+
+Next computerTurn(Run& run) {
+    Console& console = run.console;
+    GameState& game = run.game;
+    game.computerTurns += 1;
+    game.lastHumanColumn = game.chosenColumn;
+    game.chosenColumn = 0;
+    game.fullColumnCount = countFullColumns(game);
+    if (game.fullColumnCount == BOARD_COLUMNS) {
+        drawBoard(console, game.board, game.markerRow);
+        writeRecord(console, {"Empat!"});
+        return Next::End;
+    }
+    if (!chooseComputerMove(run)) return Next::End;
+    const int c = game.chosenColumn;
+    clearColumnFlags(game, c);
+    game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
+    dropPiece(game.board, game.columnHeights, c, COMPUTER_PIECE);
+    game.searchPiece = COMPUTER_PIECE;
+    testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
+    game.fullColumnCount = countFullColumns(game);
+    if (game.winFlag == 1 || game.fullColumnCount == BOARD_COLUMNS) {
+        drawBoard(console, game.board, game.markerRow);
+        if (game.fullColumnCount == BOARD_COLUMNS && game.winFlag != 1) {
+            writeRecord(console, {"Empat!"});
+        }
+        return Next::End;
+    }
+    return Next::HumanTurn;
+}
+
+}  // namespace
+
+void runGame(Run& run) {
+    if (!startUp(run)) return;
+    Next next = askFirstMove(run);
+    while (next != Next::End) {
+        next = next == Next::HumanTurn ? humanTurn(run) : computerTurn(run);
+    }
+}

@@ -1,0 +1,109 @@
+#include "game/random_column.h"
+
+#include <cmath>
+
+#include "console/seed_channel.h"
+#include "game/run.h"
+
+// Every expression is evaluated in long double (the x87 format, 64-bit
+// significand) in the order written, and rounded to float when stored.
+static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
+              "the draw arithmetic needs the 64-bit-significand long double");
+
+float nextSeedValue(float seedValue) {
+    const long double s = seedValue;
+    return static_cast<float>((1.0L - s) * static_cast<long double>(LOGISTIC_RATE) * s);
+}
+
+float fractionOfHundredfold(float seedValue, std::int32_t& integerPart) {
+    seedValue = static_cast<float>(100.0L * static_cast<long double>(seedValue));
+    integerPart = static_cast<std::int32_t>(seedValue);
+    return static_cast<float>(static_cast<long double>(seedValue) -
+                              static_cast<long double>(integerPart));
+}
+
+std::int32_t shapeToColumn(float fraction) {
+    if (fraction > SHAPE_SPLIT) {
+        const float p = std::pow(fraction, SHAPE_EXPONENT);
+        return static_cast<std::int32_t>(7.0L * static_cast<long double>(p) + 1.0L);
+    }
+    const float e = static_cast<float>(1.0L / static_cast<long double>(SHAPE_EXPONENT));
+    const float p = std::pow(fraction, e);
+    return static_cast<std::int32_t>(1.0L + 7.0L * static_cast<long double>(p));
+}
+
+namespace {
+
+// Take an unflagged column; when every open column is flagged, one that is
+// only reserved; when every open column is unsafe, any.
+bool passesAcceptanceTest(const GameState& game, RandomState& random, int c) {
+    const auto column = static_cast<std::size_t>(c);
+    if (game.unsafeColumns[column] != 1 && game.reservedColumns[column] != 1) return true;
+    random.unsafeCount = 0;
+    random.openCount = 0;
+    random.flaggedCount = 0;
+    for (int k = 1; k <= BOARD_COLUMNS; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (game.unsafeColumns[i] == 1) ++random.unsafeCount;
+        if (game.reservedColumns[i] == 1 || game.unsafeColumns[i] == 1) ++random.flaggedCount;
+        if (game.columnHeights[i] < BOARD_ROWS) ++random.openCount;
+    }
+    if (random.unsafeCount == random.openCount) return true;
+    return random.flaggedCount == random.openCount && game.unsafeColumns[column] != 1;
+}
+
+// Loads SeedValue from the file, or recreates the file. False: run ended.
+bool loadSeedValue(Run& run) {
+    RandomState& random = run.random;
+    random.seedValue = 0.0F;
+    armResumePoint(run.console);
+    IoOutcome outcome = openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING);
+    if (outcome == IoOutcome::Done) outcome = readReal(run.console, run.channel, random.seedValue);
+    if (outcome == IoOutcome::Stopped) return false;
+    // A value outside 0..1 would make the fraction negative: such a file is
+    // unreadable like any other.
+    if (outcome == IoOutcome::Done && random.seedValue >= 0.0F && random.seedValue <= 1.0F) {
+        if (random.seedValue == 0.0F) random.seedValue = SEED_IF_ZERO;
+        return true;
+    }
+    if (openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_CREATE) != IoOutcome::Done) {
+        return false;
+    }
+    random.seedValue = SEED_NEW_FILE;
+    return writeReal(run.console, run.channel, random.seedValue) == IoOutcome::Done;
+}
+
+// Rewrites the file with the value of this pass. No resume point: a failure ends the run.
+bool saveSeed(Run& run) {
+    return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING) == IoOutcome::Done &&
+           writeReal(run.console, run.channel, run.random.savedSeed) == IoOutcome::Done &&
+           closeFileChannel(run.console, run.channel) == IoOutcome::Done;
+}
+
+}  // namespace
+
+bool pickRandomColumn(Run& run) {
+    GameState& game = run.game;
+    RandomState& random = run.random;
+    if (!loadSeedValue(run)) return false;
+    for (int pass = 1;; ++pass) {
+        if (closeFileChannel(run.console, run.channel) != IoOutcome::Done) return false;
+        random.seedValue = nextSeedValue(random.seedValue);
+        random.savedSeed = random.seedValue;
+        random.seedValue = fractionOfHundredfold(random.seedValue, random.integerPart);
+        if (!saveSeed(run)) return false;
+        game.chosenColumn = shapeToColumn(random.seedValue);
+        if (heightOf(game.columnHeights, game.chosenColumn) < BOARD_ROWS &&
+            passesAcceptanceTest(game, random, game.chosenColumn)) {
+            return true;
+        }
+        if (pass == DRAW_PASS_LIMIT) break;
+    }
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (heightOf(game.columnHeights, c) < BOARD_ROWS && passesAcceptanceTest(game, random, c)) {
+            game.chosenColumn = c;
+            return true;
+        }
+    }
+    return true;  // unreachable while a column has room: some open column always passes
+}

@@ -1,0 +1,40 @@
+// The computer's last resort: a column drawn from the logistic sequence,
+// whose state lives in the seed file between calls and between runs.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct Run;
+
+inline constexpr std::string_view SEED_FILE_NAME = "vintorla.num";
+inline constexpr float SEED_IF_ZERO = 0.6F;
+inline constexpr float SEED_NEW_FILE = 0.3F;
+inline constexpr float LOGISTIC_RATE = 3.8F;
+inline constexpr float SHAPE_SPLIT = 0.5F;
+inline constexpr float SHAPE_EXPONENT = 1.9F;
+// One call draws at most this many times before it takes the first column
+// that passes the acceptance test (a sequence can settle on a cycle that
+// never reaches an acceptable column).
+inline constexpr int DRAW_PASS_LIMIT = 1000;
+
+struct RandomState {
+    float seedValue = 0.0F;
+    float savedSeed = 0.0F;
+    std::int32_t integerPart = 0;
+    std::int32_t unsafeCount = 0;
+    std::int32_t openCount = 0;
+    std::int32_t flaggedCount = 0;
+};
+
+// The draw arithmetic, in extended precision with a single stored at every
+// assignment. Each takes the working value and returns the new one.
+float nextSeedValue(float seedValue);                        // (1 - s) * rate * s
+float fractionOfHundredfold(float seedValue, std::int32_t& integerPart);
+std::int32_t shapeToColumn(float fraction);
+
+// Reads the seed file (recreating it when missing or unreadable), draws until a
+// column has room and passes the flag test, rewriting the file after every
+// draw, and leaves the column in ChosenColumn. False when the run has ended
+// with a failure report.
+bool pickRandomColumn(Run& run);

@@ -1,0 +1,25 @@
+// Everything one run of the program keeps, created once by main (or by a
+// test that wants a fresh run).
+#pragma once
+
+#include <iosfwd>
+
+#include "console/console.h"
+#include "console/seed_channel.h"
+#include "game/game_state.h"
+#include "game/random_column.h"
+
+struct Run {
+    Console console;
+    FileChannel channel;
+    GameState game;
+    RandomState random;
+};
+
+// A fresh run on these streams, with the seed file in `directory` (a
+// directory descriptor, or AT_FDCWD for the current directory).
+void startRun(Run& run, std::istream& input, std::ostream& output, int directory = AT_FDCWD);
+
+// Plays one game and ends the run: the channel closed, the last line ended.
+// Returns the exit status: 0 for a normal end, 1 after a failure report.
+int runProgram(Run& run);

@@ -1,0 +1,10 @@
+// The first column, left to right, where dropping the piece gives it four in a row.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+// Writes `column` only when a winning column is found; reads the rest only.
+void findWinningColumn(const Board& board, std::int32_t& column, const ColumnHeights& heights,
+                       char piece);
