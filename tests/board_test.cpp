@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "board/board.h"
+#include "board/four_in_row.h"
+#include "tests/support.h"
+
+namespace {
+
+std::string drawn(const Board& board, const MarkerRow& markers) {
+    RunFixture fixture;
+    drawBoard(fixture.run->console, board, markers);
+    return fixture.output();
+}
+
+const std::string RULE = "     -----------------------------";
+const std::string EMPTY_ROW = "     |   |   |   |   |   |   |   |";
+
+TEST(DrawBoard, MatchesThePictureAfterFourMoves) {
+    // Human 4, computer 3, human 4, computer 4; the mark over column 4.
+    const Position position = positionFromMoves("4344");
+    MarkerRow markers = blankMarkerRow();
+    markers[4] = LAST_MOVE_MARK;
+    // The first record is written where the cursor stands; the last (empty)
+    // record leaves its line open.
+    const std::string expected =
+        "                   !            \r\n"
+        "       1   2   3   4   5   6   7\r\n" +
+        RULE + "\r\n" + EMPTY_ROW + "\r\n" + RULE + "\r\n" + EMPTY_ROW + "\r\n" + RULE + "\r\n" +
+        EMPTY_ROW + "\r\n" + RULE + "\r\n" +
+        "     |   |   |   | X |   |   |   |\r\n" + RULE + "\r\n" +
+        "     |   |   |   | O |   |   |   |\r\n" + RULE + "\r\n" +
+        "     |   |   | X | O |   |   |   |\r\n" + RULE + "\r\n";
+    EXPECT_EQ(drawn(position.board, markers), expected);
+}
+
+TEST(DrawBoard, EmptyBoardHasBlankMarksAndCells) {
+    const std::string out = drawn(emptyBoard(), blankMarkerRow());
+    EXPECT_EQ(out.substr(0, 34), std::string(32, ' ') + "\r\n");
+    std::string expected = std::string(32, ' ') + "\r\n       1   2   3   4   5   6   7\r\n" + RULE + "\r\n";
+    for (int r = 0; r < 6; ++r) expected += EMPTY_ROW + "\r\n" + RULE + "\r\n";
+    EXPECT_EQ(out, expected);
+}
+
+TEST(DrawBoard, MarkOverColumnSevenEndsTheFirstRecord) {
+    MarkerRow markers = blankMarkerRow();
+    markers[7] = LAST_MOVE_MARK;
+    const std::string out = drawn(emptyBoard(), markers);
+    EXPECT_EQ(out.substr(0, 34), std::string(31, ' ') + "!\r\n");
+}
+
+TEST(DrawBoard, FirstPieceOfAColumnShowsInTheLastCellRecord) {
+    const Position position = positionFromMoves("7");
+    const std::string out = drawn(position.board, blankMarkerRow());
+    const std::string bottom = "     |   |   |   |   |   |   | O |\r\n" + RULE + "\r\n";
+    ASSERT_GE(out.size(), bottom.size());
+    EXPECT_EQ(out.substr(out.size() - bottom.size()), bottom);
+}
+
+TEST(ElementaryMoves, DropThenTakeBackRestoresBoardAndHeights) {
+    Position position = positionFromMoves("3341");
+    const Position before = position;
+    dropPiece(position.board, position.heights, 3, COMPUTER_PIECE);
+    EXPECT_EQ(heightOf(position.heights, 3), 3);
+    EXPECT_EQ(cellAt(position.board, 3, 3), COMPUTER_PIECE);
+    takeBackPiece(position.board, position.heights, 3);
+    EXPECT_EQ(position.board, before.board);
+    EXPECT_EQ(position.heights, before.heights);
+}
+
+TEST(ElementaryMoves, CellsAreStoredColumnByColumnFromTheBottom) {
+    EXPECT_EQ(cellIndex(1, 1), 0);
+    EXPECT_EQ(cellIndex(6, 1), 5);
+    EXPECT_EQ(cellIndex(1, 2), 6);
+    EXPECT_EQ(cellIndex(6, 7), 41);
+}
+
+struct FourCase {
+    const char* name;
+    Picture picture;
+    char piece;
+    bool found;
+};
+
+class FourInRowTable : public ::testing::TestWithParam<FourCase> {};
+
+TEST_P(FourInRowTable, FindsExactlyTheLinesOfThePiece) {
+    const FourCase& c = GetParam();
+    const Position position = positionFromPicture(c.picture);
+    RunFixture fixture;
+    std::int32_t fourFound = 0;
+    testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 1);
+    EXPECT_EQ(fourFound, c.found ? 1 : 0);
+    EXPECT_EQ(fixture.output(), "");  // silent
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FourInRowTable,
+    ::testing::Values(
+        FourCase{"VerticalColumnOne", {".......", ".......", "O......", "O......", "O......", "O......"}, 'O', true},
+        FourCase{"DiagonalUpRight", {".......", ".......", "...O...", "..OX...", ".OXX...", "OXXX..."}, 'O', true},
+        FourCase{"DiagonalUpLeft", {".......", ".......", "...X...", "...OX..", "...OOX.", "...OOOX"}, 'X', true},
+        FourCase{"HorizontalTopRight", {"...XXXX", "...OOOX", "...XOOO", "...OXXO", "...XOOX", "...OXXO"}, 'X', true},
+        FourCase{"ThreeWithAGap", {".......", ".......", ".......", ".......", ".......", "OO.O..."}, 'O', false},
+        FourCase{"AcrossAColumnBoundary", {"O......", "O......", ".......", ".......", ".O.....", ".O....."}, 'O', false},
+        FourCase{"FiveInARow", {".......", ".......", ".......", ".......", ".......", "XXXXX.."}, 'X', true},
+        FourCase{"OtherPieceIgnored", {".......", ".......", ".......", ".......", ".......", "XXXX..."}, 'O', false},
+        FourCase{"EmptyBoard", {".......", ".......", ".......", ".......", ".......", "......."}, 'X', false},
+        FourCase{"DiagonalTopCorner", {"......O", ".....OX", "....OXX", "...OXXX", "...XOOO", "...OXOX"}, 'O', true}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(FourInRow, AnnouncesTheHumanWinInOneRecord) {
+    const Position position = positionFromMoves("1212121", HUMAN_PIECE);
+    RunFixture fixture;
+    std::int32_t fourFound = 0;
+    testFourInRow(fixture.run->console, HUMAN_PIECE, position.board, fourFound, 0);
+    EXPECT_EQ(fourFound, 1);
+    EXPECT_EQ(fixture.output(), "Tu has guanyat");
+}
+
+TEST(FourInRow, AnnouncesTheComputerWinWithAnEmptyRecordAfter) {
+    const Position position = positionFromMoves("1212121", COMPUTER_PIECE);
+    RunFixture fixture;
+    std::int32_t fourFound = 0;
+    testFourInRow(fixture.run->console, COMPUTER_PIECE, position.board, fourFound, 0);
+    EXPECT_EQ(fourFound, 1);
+    // The empty record is on a line of its own, still open.
+    EXPECT_EQ(fixture.output(), "Has perdut misserablement!\r\n");
+}
+
+TEST(FourInRow, TwoLinesGiveOneAnnouncement) {
+    const Position position = positionFromPicture(
+        {".......", ".......", "O......", "O......", "O......", "OOOO..."});
+    RunFixture fixture;
+    std::int32_t fourFound = 0;
+    testFourInRow(fixture.run->console, HUMAN_PIECE, position.board, fourFound, 0);
+    EXPECT_EQ(fixture.output(), "Tu has guanyat");
+}
+
+TEST(FourInRow, NoLineLeavesAnEarlierOneUntouched) {
+    RunFixture fixture;
+    std::int32_t fourFound = 1;
+    testFourInRow(fixture.run->console, HUMAN_PIECE, emptyBoard(), fourFound, 0);
+    EXPECT_EQ(fourFound, 1);
+    EXPECT_EQ(fixture.output(), "");
+}
+
+}  // namespace

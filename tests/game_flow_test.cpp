@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "tests/support.h"
+
+namespace {
+
+// The start-up screens as written before the pause.
+std::string lineEnds(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "\r\n";
+    return text;
+}
+
+// The first record is written where the cursor stands, so ten empty records
+// make nine line ends; the pause's read ends the last line.
+const std::string TITLE = lineEnds(9) +
+    "\r\n                           MARDOLEVA" +
+    "\r\n" +
+    "\r\n                                  presenta:" +
+    "\r\n" +
+    "\r\n                             VINTORLA MELVOR 1.0" +
+    "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+    "\r\n";
+
+// After a read the first empty record shows nothing of its own.
+const std::string MENU = lineEnds(12) +
+    "                NIVELL DE DIFICULTAT:\r\n" +
+    "\r\n" +
+    "                   1.-Nene de mam\x85\r\n" +
+    "                   2.-Dominguero\r\n" +
+    "                   3.-As del disfr\x85s\r\n" +
+    "                   4.-Depredador\r\n" +
+    "\r\n\r\n\r\n\r\n" +
+    "    :\r\n";
+
+const std::string LEVEL_PROMPT = "    :\r\n";
+const std::string QUESTION = "\r\n\r\n\r\nTraus tu (s\xa1/no)?\r\n";
+const std::string ASK_COLUMN = "\r\n\r\n\r\nEn quina columna tires?\r\n";
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(StartUp, TitleMenuAndQuestionByteForByte) {
+    ScratchDirectory directory;
+    const Session session = playSession("\n1\nsi\n0\n", directory);
+    const std::string expectedStart = TITLE + MENU + QUESTION;
+    ASSERT_GE(session.output.size(), expectedStart.size());
+    EXPECT_EQ(session.output.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_FALSE(directory.read("vintorla.num")) << "no computer move, no seed file";
+}
+
+TEST(StartUp, TextsHaveTheirWrittenLengths) {
+    ScratchDirectory directory;
+    const Session session = playSession("\n1\nsi\n0\n", directory);
+    for (auto [text, length] : std::initializer_list<std::pair<std::string, std::size_t>>{
+             {"                           MARDOLEVA", 36},
+             {"                                  presenta:", 43},
+             {"                             VINTORLA MELVOR 1.0", 48},
+             {"                NIVELL DE DIFICULTAT:", 37},
+             {"                   1.-Nene de mam\x85", 34},
+             {"                   2.-Dominguero", 32},
+             {"                   3.-As del disfr\x85s", 36},
+             {"                   4.-Depredador", 32}}) {
+        EXPECT_EQ(text.size(), length);
+        EXPECT_NE(session.output.find("\r\n" + text + "\r\n"), std::string::npos) << text;
+    }
+}
+
+struct LevelCase {
+    const char* name;
+    const char* lines;   // typed at the level prompt, before "1"
+    std::size_t prompts; // how often the prompt is written
+};
+
+class LevelEntry : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelEntry, RefusedEntriesBringThePromptBack) {
+    const LevelCase& c = GetParam();
+    ScratchDirectory directory;
+    const Session session = playSession(std::string("\n") + c.lines + "1\nsi\n0\n", directory);
+    EXPECT_EQ(count(session.output, LEVEL_PROMPT), c.prompts);
+    EXPECT_EQ(count(session.output, QUESTION), 1U);
+    EXPECT_EQ(session.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LevelEntry,
+    ::testing::Values(LevelCase{"Accepted", "", 1}, LevelCase{"Zero", "0\n", 2},
+                      LevelCase{"Negative", "-1\n", 2}, LevelCase{"Letter", "x\n", 2},
+                      LevelCase{"LoneComma", ",\n", 2}, LevelCase{"EmptyLineIsPassedOver", "\n", 1},
+                      LevelCase{"OverLongLine", "                                                                                                                                      1\n", 2},
+                      LevelCase{"Several", "0\nx\n-5\n", 4}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(LevelEntry, TwoNumbersOnALineTakeTheFirst) {
+    ScratchDirectory directory;
+    RunFixture fixture("\n2 3\nsi\n0\n", directory.fd());
+    runProgram(*fixture.run);
+    EXPECT_EQ(fixture.run->game.difficultyLevel, 2);
+}
+
+TEST(LevelEntry, LargeLevelsAreAccepted) {
+    for (const char* level : {"5", "2147483647"}) {
+        ScratchDirectory directory;
+        RunFixture fixture(std::string("\n") + level + "\nsi\n0\n", directory.fd());
+        runProgram(*fixture.run);
+        EXPECT_EQ(fixture.run->game.difficultyLevel, std::stoi(level));
+    }
+}
+
+struct FirstMoveCase {
+    const char* answer;
+    bool computerFirst;
+};
+
+class FirstMove : public ::testing::TestWithParam<FirstMoveCase> {};
+
+TEST_P(FirstMove, OnlyNoOrALoneNLetsTheComputerOpen) {
+    const FirstMoveCase& c = GetParam();
+    ScratchDirectory directory;
+    const Session session = playSession(std::string("\n1\n") + c.answer + "\n0\n", directory);
+    // The computer opens with column 5 from a new seed file.
+    const bool opened = session.output.find("| X |   |   |\r\n") != std::string::npos;
+    EXPECT_EQ(opened, c.computerFirst) << c.answer;
+    EXPECT_EQ(directory.read("vintorla.num").has_value(), c.computerFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FirstMove,
+    ::testing::Values(FirstMoveCase{"no", true}, FirstMoveCase{"nou", true},
+                      FirstMoveCase{"n", true}, FirstMoveCase{"n si", true},
+                      FirstMoveCase{"N", false}, FirstMoveCase{"No", false},
+                      FirstMoveCase{"NO", false}, FirstMoveCase{"si", false},
+                      FirstMoveCase{"s\xa1", false}, FirstMoveCase{"", false},
+                      FirstMoveCase{" no", false}, FirstMoveCase{"na", false},
+                      FirstMoveCase{"n\t", false}));
+
+TEST(HumanTurn, RefusedColumnsAreReadAgainSilently) {
+    ScratchDirectory directory;
+    const Session quiet = playSession("\n1\nsi\n0\n", directory);
+    const Session refused = playSession("\n1\nsi\n8\n-1\nx\n\n0\n", directory);
+    EXPECT_EQ(refused.output, quiet.output);
+    EXPECT_EQ(refused.status, 0);
+}
+
+TEST(HumanTurn, ZeroAtTheFirstPromptEndsWithoutAnotherBoard) {
+    ScratchDirectory directory;
+    const Session session = playSession("\n1\nsi\n0\n", directory);
+    EXPECT_EQ(count(session.output, "       1   2   3   4   5   6   7"), 1U);
+    ASSERT_GE(session.output.size(), ASK_COLUMN.size());
+    EXPECT_EQ(session.output.substr(session.output.size() - ASK_COLUMN.size()), ASK_COLUMN)
+        << "the last thing written is the prompt and its line end";
+}
+
+TEST(HumanTurn, LoneCommaAtTheFirstPromptOfAHumanOpenedGameIsZero) {
+    ScratchDirectory directory;
+    const Session zero = playSession("\n1\nsi\n0\n", directory);
+    const Session comma = playSession("\n1\nsi\n,\n", directory);
+    EXPECT_EQ(comma.output, zero.output);
+    EXPECT_EQ(comma.status, 0);
+}
+
+TEST(ProgramEnd, EndOfInputAtEachReadReports) {
+    for (const char* input : {"", "\n", "\n1\n", "\n1\nsi\n", "\n\x1a", "\n1\n\x1a"}) {
+        ScratchDirectory directory;
+        const Session session = playSession(input, directory);
+        const auto shown = failureInReport(session.output);
+        ASSERT_TRUE(shown) << "input of " << std::string(input).size() << " bytes";
+        EXPECT_EQ(shown->message, "Operation error in file USER");
+        EXPECT_EQ(shown->number, 1298);
+        EXPECT_EQ(session.status, 1);
+        EXPECT_EQ(session.output.substr(session.output.size() - 2), "\r\n");
+        EXPECT_EQ(session.output.find("\r\n\r\n? Error"), session.output.rfind("\r\n\r\n? Error"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console/real_text.h"
+
+#include "game/random_column.h"
+#include "tests/support.h"
+
+namespace {
+
+const std::string NAME = "vintorla.num";
+
+std::string seedLine(const char* field) { return std::string("  ") + field + "\r\n"; }
+
+TEST(DrawArithmetic, WorkedExampleFromANewFile) {
+    const float logistic = nextSeedValue(SEED_NEW_FILE);
+    EXPECT_EQ(logistic, 0.798000038F);
+    std::int32_t integerPart = 0;
+    const float fraction = fractionOfHundredfold(logistic, integerPart);
+    EXPECT_EQ(integerPart, 79);
+    EXPECT_EQ(fraction, 0.800003052F);
+    EXPECT_EQ(shapeToColumn(fraction), 5);
+}
+
+TEST(DrawArithmetic, WorkedExampleReadBackFromTheFile) {
+    const float logistic = nextSeedValue(0.798F);
+    EXPECT_EQ(logistic, 0.612544835F);
+    std::int32_t integerPart = 0;
+    const float fraction = fractionOfHundredfold(logistic, integerPart);
+    EXPECT_EQ(fraction, 0.254482269F);
+    EXPECT_EQ(shapeToColumn(fraction), 4);
+}
+
+TEST(DrawArithmetic, ZeroStartsFromSixTenths) {
+    const float logistic = nextSeedValue(SEED_IF_ZERO);
+    EXPECT_EQ(logistic, 0.911999941F);
+    std::int32_t integerPart = 0;
+    const float fraction = fractionOfHundredfold(logistic, integerPart);
+    EXPECT_EQ(fraction, 0.199996948F);
+    EXPECT_EQ(shapeToColumn(fraction), 4);
+}
+
+TEST(DrawArithmetic, OneGivesZeroAndColumnOne) {
+    EXPECT_EQ(nextSeedValue(1.0F), 0.0F);
+    std::int32_t integerPart = 5;
+    EXPECT_EQ(fractionOfHundredfold(0.0F, integerPart), 0.0F);
+    EXPECT_EQ(integerPart, 0);
+    EXPECT_EQ(shapeToColumn(0.0F), 1);
+}
+
+TEST(DrawArithmetic, ShapingCoversTheColumnsOfEachSide) {
+    // Above the split: 2..7; at or below it: 1..5.
+    EXPECT_EQ(shapeToColumn(0.5F), 5);
+    EXPECT_EQ(shapeToColumn(0.50000006F), 2);
+    EXPECT_EQ(shapeToColumn(0.99999994F), 7);
+    EXPECT_EQ(shapeToColumn(0.25F), 4);
+    EXPECT_EQ(shapeToColumn(1.0e-7F), 1);
+    // The reciprocal exponent is stored as a single first.
+    EXPECT_EQ(static_cast<float>(1.0L / static_cast<long double>(SHAPE_EXPONENT)),
+              0.52631580829620361328125F);
+}
+
+struct Drawn {
+    std::int32_t column;
+    std::optional<std::string> seedFile;
+    std::string output;
+    bool ok;
+};
+
+Drawn draw(std::optional<std::string> seedFile, const std::function<void(GameState&)>& setUp = {}) {
+    ScratchDirectory directory;
+    if (seedFile) directory.write(NAME, *seedFile);
+    RunFixture fixture("", directory.fd());
+    if (setUp) setUp(fixture.run->game);
+    const bool ok = pickRandomColumn(*fixture.run);
+    return {fixture.run->game.chosenColumn, directory.read(NAME), fixture.output(), ok};
+}
+
+struct SeedCase {
+    const char* name;
+    std::optional<std::string> before;
+    std::int32_t column;
+    std::string after;
+};
+
+class SeedFileTable : public ::testing::TestWithParam<SeedCase> {};
+
+TEST_P(SeedFileTable, DrawsAndRewritesTheFile) {
+    const SeedCase& c = GetParam();
+    const Drawn drawn = draw(c.before);
+    EXPECT_TRUE(drawn.ok);
+    EXPECT_EQ(drawn.column, c.column);
+    EXPECT_EQ(drawn.seedFile, c.after);
+    EXPECT_EQ(drawn.output, "") << "nothing is written to the console";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SeedFileTable,
+    ::testing::Values(
+        SeedCase{"Missing", std::nullopt, 5, seedLine(" 7.980000E-001")},
+        SeedCase{"Empty", "", 5, seedLine(" 7.980000E-001")},
+        SeedCase{"Word", "hola\r\n", 5, seedLine(" 7.980000E-001")},
+        SeedCase{"AboveOne", "1.5\r\n", 5, seedLine(" 7.980000E-001")},
+        SeedCase{"BelowZero", "-0.1\r\n", 5, seedLine(" 7.980000E-001")},
+        SeedCase{"TooLong", std::string(140, '1') + "\r\n", 5, seedLine(" 7.980000E-001")},
+        SeedCase{"ReadBack", seedLine(" 7.980000E-001"), 4, seedLine(" 6.125448E-001")},
+        SeedCase{"Zero", "0\r\n", 4, seedLine(" 9.119999E-001")},
+        SeedCase{"NegativeZero", "-0\r\n", 4, seedLine(" 9.119999E-001")},
+        SeedCase{"NullValue", ",\r\n", 4, seedLine(" 9.119999E-001")},
+        SeedCase{"One", "1\r\n", 1, seedLine("         .0000000")},
+        SeedCase{"WrittenZero", seedLine("         .0000000"), 4, seedLine(" 9.119999E-001")}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(PickRandomColumn, FullColumnIsDrawnAgainFromTheFraction) {
+    // From 0.3: 0.798 (fraction 0.800003) draws 5, full; 0.607993 (fraction
+    // 0.79930) draws 5 again; 0.6095915 (fraction 0.95915) draws 7. Each pass
+    // starts from the last fraction, and the file keeps the last value.
+    const Drawn drawn = draw(std::nullopt, [](GameState& game) { game.columnHeights[5] = 6; });
+    EXPECT_EQ(drawn.column, 7);
+    EXPECT_EQ(drawn.seedFile, seedLine(" 6.095915E-001"));
+}
+
+TEST(PickRandomColumn, OnlyTheUnflaggedColumnIsAccepted) {
+    const Drawn drawn = draw(std::nullopt, [](GameState& game) {
+        for (int c = 1; c <= 7; ++c) game.unsafeColumns[static_cast<std::size_t>(c)] = c == 3 ? 0 : 1;
+    });
+    EXPECT_EQ(drawn.column, 3);
+}
+
+TEST(PickRandomColumn, EveryOpenColumnUnsafeTakesTheFirstDrawn) {
+    const Drawn drawn = draw(std::nullopt, [](GameState& game) {
+        for (int c = 1; c <= 7; ++c) game.unsafeColumns[static_cast<std::size_t>(c)] = 1;
+    });
+    EXPECT_EQ(drawn.column, 5);
+}
+
+TEST(PickRandomColumn, EveryOpenColumnFlaggedTakesOnlyAReservedOne) {
+    const Drawn drawn = draw(std::nullopt, [](GameState& game) {
+        for (int c = 1; c <= 7; ++c) game.unsafeColumns[static_cast<std::size_t>(c)] = 1;
+        game.unsafeColumns[6] = 0;
+        game.reservedColumns[6] = 1;
+    });
+    EXPECT_EQ(drawn.column, 6);
+}
+
+TEST(PickRandomColumn, ADrawThatNeverReachesAnOpenColumnEndsAfterItsBound) {
+    // A file holding 1 gives the fraction 0, and column 1 for ever after.
+    const Drawn drawn = draw("1\r\n", [](GameState& game) {
+        game.columnHeights[1] = 6;
+        game.unsafeColumns[2] = 1;
+    });
+    EXPECT_TRUE(drawn.ok);
+    EXPECT_EQ(drawn.column, 3) << "the first open column that passes the test";
+    EXPECT_EQ(drawn.seedFile, seedLine("         .0000000"));
+}
+
+TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files; the program test covers it";
+    ScratchDirectory directory;
+    directory.write(NAME, seedLine(" 7.980000E-001"));
+    ASSERT_EQ(::fchmodat(directory.fd(), NAME.c_str(), 0444, 0), 0);
+    RunFixture fixture("", directory.fd());
+    EXPECT_FALSE(pickRandomColumn(*fixture.run));
+    const auto shown = failureInReport(fixture.output());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, "Protected file error in file vintorla.num");
+    EXPECT_EQ(directory.read(NAME), seedLine(" 7.980000E-001"));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "console/seed_channel.h"
+#include "tests/support.h"
+
+namespace {
+
+const std::string NAME = "vintorla.num";
+
+struct ChannelFixture {
+    ScratchDirectory directory;
+    RunFixture fixture{"", directory.fd()};
+    Console& console() { return fixture.run->console; }
+    FileChannel& channel() { return fixture.run->channel; }
+    std::optional<ShownFailure> failure() { return failureInReport(fixture.output()); }
+};
+
+TEST(SeedChannel, CreateWriteCloseLeavesOneLine) {
+    ChannelFixture f;
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
+    ASSERT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Done);
+    ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+    EXPECT_EQ(f.directory.read(NAME), "   3.000000E-001\r\n");
+}
+
+TEST(SeedChannel, WritingAfterOpeningExistingCutsTheOldContent) {
+    ChannelFixture f;
+    f.directory.write(NAME, "   1.111111E-001\r\nsecond line that must go\r\n" + std::string(300, 'z'));
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    ASSERT_EQ(writeReal(f.console(), f.channel(), 0.5F), IoOutcome::Done);
+    ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+    EXPECT_EQ(f.directory.read(NAME), "   5.000000E-001\r\n");
+}
+
+TEST(SeedChannel, ClosingAChannelOnlyReadKeepsTheFile) {
+    ChannelFixture f;
+    const std::string content = "0.5\nmore lines\n";
+    f.directory.write(NAME, content);
+    float value = 0.0F;
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    ASSERT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
+    EXPECT_EQ(value, 0.5F);
+    ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+    EXPECT_EQ(f.directory.read(NAME), content);
+    EXPECT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done) << "closing twice";
+}
+
+struct ReadCase {
+    const char* name;
+    const char* content;
+    float value;   // -1 is the value before the read
+    int category;  // 0: read
+    int number;
+};
+
+class ReadRealFromFile : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadRealFromFile, ScansLikeAnIntegerLine) {
+    const ReadCase& c = GetParam();
+    ChannelFixture f;
+    f.directory.write(NAME, c.content);
+    float value = -1.0F;
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    const IoOutcome outcome = readReal(f.console(), f.channel(), value);
+    if (c.category == 0) {
+        EXPECT_EQ(outcome, IoOutcome::Done);
+        EXPECT_EQ(value, c.value);
+    } else {
+        EXPECT_EQ(outcome, IoOutcome::Stopped);
+        EXPECT_EQ(value, -1.0F);
+        const auto shown = f.failure();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->category, c.category);
+        EXPECT_EQ(shown->number, c.number);
+        EXPECT_NE(shown->message.find(" error in file vintorla.num"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, ReadRealFromFile,
+    ::testing::Values(
+        ReadCase{"WrittenLine", "   3.000000E-001\r\n", 0.3F, 0, 0},
+        ReadCase{"LfOnly", "0.25\n", 0.25F, 0, 0},
+        ReadCase{"NoLineEnd", "0.25", 0.25F, 0, 0},
+        ReadCase{"BlankLinesFirst", "\n  \t\r\n  0.75\n", 0.75F, 0, 0},
+        ReadCase{"NullValue", " ,0.5\n", -1.0F, 0, 0},
+        ReadCase{"SlashNull", "/\n", -1.0F, 0, 0},
+        ReadCase{"OnlyTheFirstLineMatters", "0.125\nhola\n", 0.125F, 0, 0},
+        ReadCase{"Empty", "", 0, 3, 1298},
+        ReadCase{"OnlyBlankLines", "\n\n  \n", 0, 3, 1298},
+        ReadCase{"Word", "hola\n", 0, 14, 1236},
+        ReadCase{"Apostrophes", "'0.3'\n", 0, 17, 1283}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(SeedChannel, LineOfTheLimitIsReadAndOneMoreFails) {
+    ChannelFixture f;
+    f.directory.write(NAME, std::string(129, ' ') + "0.5\r\n");
+    float value = 0.0F;
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    EXPECT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
+    EXPECT_EQ(value, 0.5F);
+
+    ChannelFixture g;
+    g.directory.write(NAME, std::string(130, ' ') + "0.5\r\n");
+    ASSERT_EQ(openFileChannel(g.console(), g.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    EXPECT_EQ(readReal(g.console(), g.channel(), value), IoOutcome::Stopped);
+    ASSERT_TRUE(g.failure());
+    EXPECT_EQ(g.failure()->category, 14);
+    EXPECT_EQ(g.failure()->number, 1273);
+}
+
+TEST(SeedChannel, MissingFileAndMissingDirectory) {
+    ChannelFixture f;
+    EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Stopped);
+    ASSERT_TRUE(f.failure());
+    EXPECT_EQ(f.failure()->message, "File not found error in file vintorla.num");
+    EXPECT_EQ(f.failure()->number, 1032);
+
+    ChannelFixture g;
+    EXPECT_EQ(openFileChannel(g.console(), g.channel(), "missing/vintorla.num", OPEN_CREATE),
+              IoOutcome::Stopped);
+    ASSERT_TRUE(g.failure());
+    EXPECT_EQ(g.failure()->category, 10);
+    EXPECT_EQ(g.failure()->number, 1033);
+}
+
+TEST(SeedChannel, ArmedOpenFailureResumesSilently) {
+    ChannelFixture f;
+    armResumePoint(f.console());
+    EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Resumed);
+    EXPECT_EQ(f.fixture.output(), "");
+}
+
+TEST(SeedChannel, DirectoryInTheFilesPlaceIsProtected) {
+    for (OpenMode mode : {OPEN_EXISTING, OPEN_CREATE}) {
+        ChannelFixture f;
+        ASSERT_EQ(::mkdirat(f.directory.fd(), NAME.c_str(), 0755), 0);
+        EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, mode), IoOutcome::Stopped);
+        ASSERT_TRUE(f.failure());
+        EXPECT_EQ(f.failure()->message, "Protected file error in file vintorla.num");
+        EXPECT_EQ(f.failure()->number, 1035);
+    }
+}
+
+TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
+    ChannelFixture f;
+    if (::access("/dev/full", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    ASSERT_EQ(::symlinkat("/dev/full", f.directory.fd(), NAME.c_str()), 0);
+    float value = -1.0F;
+    armResumePoint(f.console());
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    // An endless line of zero bytes: the read stops at the limit.
+    EXPECT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Resumed);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
+    EXPECT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Stopped);
+    ASSERT_TRUE(f.failure());
+    EXPECT_EQ(f.failure()->message, "Device full error in file vintorla.num");
+    EXPECT_EQ(f.failure()->number, 1028);
+}
+
+TEST(FileSystemFailures, MapToTheirCategories) {
+    EXPECT_EQ(fileSystemFailure(ENOENT, OPEN_EXISTING).number, 1032);
+    EXPECT_EQ(fileSystemFailure(ENOENT, OPEN_CREATE).number, 1033);
+    EXPECT_EQ(fileSystemFailure(ENOTDIR, OPEN_EXISTING).number, 1033);
+    for (int error : {EACCES, EPERM, EROFS, EISDIR}) {
+        EXPECT_EQ(fileSystemFailure(error, OPEN_CREATE).category, 11);
+        EXPECT_EQ(fileSystemFailure(error, OPEN_CREATE).number, 1035);
+    }
+    EXPECT_EQ(fileSystemFailure(ENOSPC, OPEN_CREATE).number, 1028);
+    EXPECT_EQ(fileSystemFailure(EMFILE, OPEN_CREATE).number, 1034);
+    EXPECT_EQ(fileSystemFailure(EMFILE, OPEN_CREATE).category, 4);
+    EXPECT_EQ(fileSystemFailure(EIO, OPEN_CREATE).category, 4);
+    EXPECT_EQ(fileSystemFailure(EIO, OPEN_CREATE).number, 1030 + EIO);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "tests/support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <regex>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vintorla-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("cannot open scratch directory");
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    if (fd_ >= 0) ::close(fd_);
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::write(const std::string& name, std::string_view content) const {
+    std::ofstream file(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::optional<std::string> ScratchDirectory::read(const std::string& name) const {
+    std::ifstream file(path_ + "/" + name, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+struct RunFixture::Streams {
+    std::istringstream input;
+    std::ostringstream output;
+};
+
+RunFixture::RunFixture(std::string input, int directory)
+    : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
+    streams_->input.str(std::move(input));
+    startRun(*run, streams_->input, streams_->output, directory);
+}
+
+std::string RunFixture::output() const { return streams_->output.str(); }
+
+Session playSession(std::string_view input, const ScratchDirectory& directory) {
+    RunFixture fixture(std::string(input), directory.fd());
+    Session session;
+    session.status = runProgram(*fixture.run);
+    session.output = fixture.output();
+    return session;
+}
+
+std::string crlfLines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+Position positionFromPicture(const Picture& rowsTopFirst) {
+    Position position;
+    int row = BOARD_ROWS;
+    for (std::string_view text : rowsTopFirst) {
+        if (text.size() != BOARD_COLUMNS) throw std::invalid_argument("a row has seven cells");
+        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+            const char cell = text[static_cast<std::size_t>(c - 1)];
+            if (cell == 'O' || cell == 'X') {
+                cellAt(position.board, row, c) = cell;
+                if (heightOf(position.heights, c) == 0) heightOf(position.heights, c) = row;
+            }
+        }
+        --row;
+    }
+    return position;
+}
+
+Position positionFromMoves(std::string_view columns, char firstPiece) {
+    Position position;
+    char piece = firstPiece;
+    for (char column : columns) {
+        dropPiece(position.board, position.heights, column - '0', piece);
+        piece = piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE;
+    }
+    return position;
+}
+
+std::optional<ShownFailure> failureInReport(const std::string& output) {
+    static const std::regex report(
+        "\r\n\\? Error: ([^\r]*)\r\n  Error Code *([0-9]+), Status  ([0-9A-F]{4})\r\n"
+        "PC = [0-9A-F]{4}: [0-9A-F]{4}; SS = [0-9A-F]{4}, FP = [0-9A-F]{4}, SP = [0-9A-F]{4}\r\n");
+    std::smatch match;
+    if (!std::regex_search(output, match, report)) return std::nullopt;
+    return ShownFailure{std::stoi(match[3].str(), nullptr, 16), std::stoi(match[2].str()),
+                        match[1].str()};
+}

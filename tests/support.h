@@ -1,0 +1,72 @@
+// Helpers shared by the tests: scratch directories and whole in-process runs.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/run.h"
+
+// A fresh directory under the system's temporary directory, removed with its
+// files afterwards; the game's seed file is opened inside it.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::string& path() const { return path_; }
+    int fd() const { return fd_; }
+    void write(const std::string& name, std::string_view content) const;
+    std::optional<std::string> read(const std::string& name) const;
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+struct Session {
+    std::string output;
+    int status = -1;
+};
+
+// Plays one whole run with this console input, the seed file in `directory`.
+Session playSession(std::string_view input, const ScratchDirectory& directory);
+
+// A run whose console reads `input` and writes into a string, for driving
+// the console and channel operations directly.
+struct RunFixture {
+    explicit RunFixture(std::string input = "", int directory = AT_FDCWD);
+    std::string output() const;
+    std::unique_ptr<Run> run;
+
+private:
+    struct Streams;
+    std::shared_ptr<Streams> streams_;
+};
+
+// CP437 bytes in a readable form: "mam\x85" etc. is awkward in tables.
+std::string crlfLines(std::initializer_list<std::string_view> lines);
+
+// A position from a picture: six strings of seven cells, top row first,
+// using 'O', 'X' and ' ' (or '.') for empty. Heights follow the pieces.
+using Picture = std::array<std::string_view, BOARD_ROWS>;
+
+struct Position {
+    Board board = emptyBoard();
+    ColumnHeights heights{};
+};
+Position positionFromPicture(const Picture& rowsTopFirst);
+
+// A position from moves played in turn from the start, 'O' first unless said.
+Position positionFromMoves(std::string_view columns, char firstPiece = HUMAN_PIECE);
+
+// The category and failure number a failure report shows, if there is one.
+struct ShownFailure {
+    int category = 0;
+    int number = 0;
+    std::string message;  // what follows "? Error: "
+};
+std::optional<ShownFailure> failureInReport(const std::string& output);
