@@ -3,9 +3,15 @@
 # the "Protected file" report, exit 1, and leave the file as it was. Root may
 # write anything, so the game runs as an unprivileged user where we are root.
 set -u
-game=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch=$(mktemp -d)
+trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+# A copy the unprivileged user can reach, wherever the build tree lives.
+cp "$1" "$scratch/vintorla"
+chmod 755 "$scratch/vintorla"
+game=$scratch/vintorla
+work=$scratch/play
+mkdir "$work"
 chmod 755 "$work"
 printf '   7.980000E-001\r\n' > "$work/vintorla.num"
 chmod 444 "$work/vintorla.num"
@@ -43,10 +49,9 @@ fi
 # A directory that cannot be written and holds no seed file.
 rm -f "$work/vintorla.num" "$work/out.bin"
 chmod 555 "$work"
-printf '\n1\nno\n0\n' | run_game > "$work/../vintorla-out-$$.bin"
+printf '\n1\nno\n0\n' | run_game > "$scratch/out.bin"
 status=$?
-out=$(od -An -c "$work/../vintorla-out-$$.bin" | tr -s ' \n' ' ')
-rm -f "$work/../vintorla-out-$$.bin"
+out=$(od -An -c "$scratch/out.bin" | tr -s ' \n' ' ')
 chmod 755 "$work"
 if [ "$status" != 1 ]; then echo "read-only directory: exit status $status, expected 1"; fail=1; fi
 case "$out" in
