@@ -16,41 +16,34 @@ const std::string NAME = "vintorla.num";
 
 std::string seedLine(const char* field) { return std::string("  ") + field + "\r\n"; }
 
-TEST(DrawArithmetic, WorkedExampleFromANewFile) {
-    const float logistic = nextSeedValue(SEED_NEW_FILE);
-    EXPECT_EQ(logistic, 0.798000038F);
+struct PassCase {
+    const char* name;
+    float start;     // the working value the pass starts from
+    float logistic;  // the value written to the file
+    float fraction;
+    std::int32_t column;
+};
+
+class DrawPass : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(DrawPass, WorkedExamples) {
+    const PassCase& c = GetParam();
+    const float logistic = nextSeedValue(c.start);
+    EXPECT_EQ(logistic, c.logistic);
     std::int32_t integerPart = 0;
     const float fraction = fractionOfHundredfold(logistic, integerPart);
-    EXPECT_EQ(integerPart, 79);
-    EXPECT_EQ(fraction, 0.800003052F);
-    EXPECT_EQ(shapeToColumn(fraction), 5);
+    EXPECT_EQ(fraction, c.fraction);
+    EXPECT_EQ(integerPart, static_cast<std::int32_t>(100.0F * logistic));
+    EXPECT_EQ(shapeToColumn(fraction), c.column);
 }
 
-TEST(DrawArithmetic, WorkedExampleReadBackFromTheFile) {
-    const float logistic = nextSeedValue(0.798F);
-    EXPECT_EQ(logistic, 0.612544835F);
-    std::int32_t integerPart = 0;
-    const float fraction = fractionOfHundredfold(logistic, integerPart);
-    EXPECT_EQ(fraction, 0.254482269F);
-    EXPECT_EQ(shapeToColumn(fraction), 4);
-}
-
-TEST(DrawArithmetic, ZeroStartsFromSixTenths) {
-    const float logistic = nextSeedValue(SEED_IF_ZERO);
-    EXPECT_EQ(logistic, 0.911999941F);
-    std::int32_t integerPart = 0;
-    const float fraction = fractionOfHundredfold(logistic, integerPart);
-    EXPECT_EQ(fraction, 0.199996948F);
-    EXPECT_EQ(shapeToColumn(fraction), 4);
-}
-
-TEST(DrawArithmetic, OneGivesZeroAndColumnOne) {
-    EXPECT_EQ(nextSeedValue(1.0F), 0.0F);
-    std::int32_t integerPart = 5;
-    EXPECT_EQ(fractionOfHundredfold(0.0F, integerPart), 0.0F);
-    EXPECT_EQ(integerPart, 0);
-    EXPECT_EQ(shapeToColumn(0.0F), 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Passes, DrawPass,
+    ::testing::Values(PassCase{"NewFile", SEED_NEW_FILE, 0.798000038F, 0.800003052F, 5},
+                      PassCase{"ReadBack", 0.798F, 0.612544835F, 0.254482269F, 4},
+                      PassCase{"ZeroInTheFile", SEED_IF_ZERO, 0.911999941F, 0.199996948F, 4},
+                      PassCase{"OneInTheFile", 1.0F, 0.0F, 0.0F, 1}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DrawArithmetic, ShapingCoversTheColumnsOfEachSide) {
     // Above the split: 2..7; at or below it: 1..5.
