@@ -8,12 +8,14 @@
 #include "console/seed_channel.h"
 #include "game/game_state.h"
 #include "game/random_column.h"
+#include "opponent/search_memory.h"
 
 struct Run {
     Console console;
     FileChannel channel;
     GameState game;
     RandomState random;
+    SearchMemory searches;
 };
 
 // A fresh run on these streams, with the seed file in `directory` (a

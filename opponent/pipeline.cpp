@@ -2,6 +2,12 @@
 
 #include "game/random_column.h"
 #include "game/run.h"
+#include "opponent/column_hazards.h"
+#include "opponent/double_threat.h"
+#include "opponent/forcing_stack.h"
+#include "opponent/line_building.h"
+#include "opponent/stack_fill.h"
+#include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
 
 namespace {
@@ -19,17 +25,53 @@ void applyOpeningRule(GameState& game) {
 }  // namespace
 
 bool chooseComputerMove(Run& run) {
-    GameState& game = run.game;
-    game.searchPiece = HUMAN_PIECE;
+    GameState& g = run.game;
+    SearchMemory& memory = run.searches;
+    const std::int32_t level = g.difficultyLevel;
+    std::int32_t& chosen = g.chosenColumn;
+    g.searchPiece = HUMAN_PIECE;
 
-    // Defence: where the human would win next move, the computer goes first.
-    findWinningColumn(game.board, game.chosenColumn, game.columnHeights, game.searchPiece);
-    if (game.chosenColumn == 0) applyOpeningRule(game);
+    // Defence: what the human could do next, the computer takes first.
+    computeColumnHazards(memory, g.unsafeColumns, g.board, g.columnHeights, g.searchPiece,  // 1
+                         g.reservedColumns);
+    findWinningColumn(g.board, chosen, g.columnHeights, g.searchPiece);                     // 2
+    if (chosen == 0) {                                                                       // 3
+        findDoubleThreatColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+                               g.reservedColumns);
+    }
+    if (chosen == 0) applyOpeningRule(g);                                                    // 4
+    if (chosen == 0 && level > 1) {                                                          // 5
+        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,
+                              g.unsafeColumns, RECORD_MODE);
+    }
+    if (chosen == 0 && level > 2) {                                                          // 6
+        findForcingStackMove(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns);
+    }
 
-    // Attack: a winning column of the computer's replaces any earlier choice.
-    game.searchPiece = COMPUTER_PIECE;
-    findWinningColumn(game.board, game.chosenColumn, game.columnHeights, game.searchPiece);
-
-    if (game.chosenColumn == 0) return pickRandomColumn(run);
+    // Attack: the computer's own double threat and win replace any earlier choice.
+    g.searchPiece = COMPUTER_PIECE;                                                          // 7
+    if (level > 1) {                                                                         // 8
+        findDoubleThreatColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+                               g.reservedColumns);
+    }
+    findWinningColumn(g.board, chosen, g.columnHeights, g.searchPiece);                      // 9
+    if (chosen == 0) findStackFillColumn(memory, g.board, chosen, g.columnHeights, g.unsafeColumns);  // 10
+    if (chosen == 0 && level > 1) {                                                          // 11
+        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,
+                              g.unsafeColumns, RECORD_MODE);
+    }
+    if (chosen == 0 && level > 2) {                                                          // 12
+        findForcingStackMove(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns);
+    }
+    if (chosen == 0 && level > 3) {                                                          // 13
+        findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+                               g.reservedColumns);
+    }
+    if (chosen == 0 && level > 3) {                                                          // 14
+        g.searchPiece = HUMAN_PIECE;
+        findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+                               g.reservedColumns);
+    }
+    if (chosen == 0) return pickRandomColumn(run);                                          // 15
     return true;
 }

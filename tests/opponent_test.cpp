@@ -95,7 +95,10 @@ TEST_P(OpeningRule, AnswersOnTopOfAMiddleColumnOnTheSecondOrThirdTurn) {
             EXPECT_FALSE(turn.directory.read("vintorla.num"));
         } else {
             EXPECT_EQ(turn.game().computerTurns, c.computerTurns);
-            EXPECT_TRUE(turn.directory.read("vintorla.num")) << "the column was drawn";
+            // At level 1 nothing else answers these positions.
+            if (level == 1) {
+                EXPECT_TRUE(turn.directory.read("vintorla.num")) << "the column was drawn";
+            }
         }
     }
 }
@@ -113,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Pipeline, OpeningRuleGivesWayToAnOwnWin) {
     // The computer has three in column 7 on its third turn after the human's 4.
-    Turn turn(positionFromPicture({".......", ".......", ".......", "......X", "...O..X", "..OO..X"}), 3, 4);
+    Turn turn(positionFromPicture({".......", ".......", ".......", "......X", "...O..X", "O..O..X"}), 3, 4);
     EXPECT_EQ(turn.choose(), 7);
     EXPECT_EQ(turn.game().computerTurns, 4) << "the rule had fired before being replaced";
 }

@@ -60,12 +60,6 @@ Session playSession(std::string_view input, const ScratchDirectory& directory) {
     return session;
 }
 
-std::string crlfLines(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (std::string_view line : lines) {
-        text += line;
-        text += "\r\n";
-    }
     return text;
 }
 

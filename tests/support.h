@@ -47,9 +47,6 @@ private:
     std::shared_ptr<Streams> streams_;
 };
 
-// CP437 bytes in a readable form: "mam\x85" etc. is awkward in tables.
-std::string crlfLines(std::initializer_list<std::string_view> lines);
-
 // A position from a picture: six strings of seven cells, top row first,
 // using 'O', 'X' and ' ' (or '.') for empty. Heights follow the pieces.
 using Picture = std::array<std::string_view, BOARD_ROWS>;

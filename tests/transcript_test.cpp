@@ -82,7 +82,7 @@ TEST_P(Transcript, MatchesByteForByte) {
     const auto output = readFile(dir / "output");
     const auto status = readFile(dir / "status");
     ASSERT_TRUE(output && status) << "record the case first";
-    EXPECT_EQ(session.output, *output) << firstDifference(*output, session.output);
+    EXPECT_TRUE(session.output == *output) << firstDifference(*output, session.output);
     EXPECT_EQ(session.status, std::stoi(*status));
     EXPECT_EQ(seedAfter, readFile(dir / "seed-after"));
 }

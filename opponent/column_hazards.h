@@ -1,0 +1,21 @@
+// The hazard flags: which columns the computer should not fill.
+#pragma once
+
+#include "board/board.h"
+
+struct SearchMemory;
+
+/*
+ * For each column with room, one hypothetical drop, then the answering
+ * side's double threat, stacked threat (check mode) and immediate win are
+ * sought; the column is flagged when one of them answers that very column.
+ *
+ *   pass 1: drop the other side's piece, answer with `piece`  -> unsafe[c]
+ *   pass 2: drop `piece`, answer with the other side's piece  -> reserved[c]
+ *
+ * The arrays are rewritten in place while the searches read them, so later
+ * columns see the values already written for earlier ones. A full column
+ * keeps its old flags. Board and heights are only read.
+ */
+void computeColumnHazards(SearchMemory& memory, ColumnFlags& unsafe, const Board& board,
+                          const ColumnHeights& heights, char piece, ColumnFlags& reserved);
