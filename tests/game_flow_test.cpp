@@ -112,6 +112,27 @@ TEST(LevelEntry, LargeLevelsAreAccepted) {
     }
 }
 
+TEST(LevelEntry, LevelsAboveFourPlayAsFour) {
+    // Whole games: the same moves, the same seed file, the same dialogue.
+    const std::string moves = "5\n4\n3\n2\n4\n6\n3\n5\n2\n2\n1\n5\n7\n3\n3\n6\n4\n7\n7\n1\n0\n";
+    for (const char* first : {"si", "no"}) {
+        std::array<Session, 3> sessions;
+        std::array<std::optional<std::string>, 3> seeds;
+        const std::array<const char*, 3> levels = {"4", "5", "2147483647"};
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            ScratchDirectory directory;
+            directory.write("vintorla.num", "   6.500000E-001\r\n");
+            sessions[i] = playSession(std::string("\n") + levels[i] + "\n" + first + "\n" + moves, directory);
+            seeds[i] = directory.read("vintorla.num");
+        }
+        EXPECT_EQ(sessions[1].output, sessions[0].output);
+        EXPECT_EQ(sessions[2].output, sessions[0].output);
+        EXPECT_EQ(seeds[1], seeds[0]);
+        EXPECT_EQ(seeds[2], seeds[0]);
+        EXPECT_NE(sessions[0].output.find("En quina columna tires?"), std::string::npos);
+    }
+}
+
 struct FirstMoveCase {
     const char* answer;
     bool computerFirst;

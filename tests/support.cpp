@@ -60,9 +60,6 @@ Session playSession(std::string_view input, const ScratchDirectory& directory) {
     return session;
 }
 
-    return text;
-}
-
 Position positionFromPicture(const Picture& rowsTopFirst) {
     Position position;
     int row = BOARD_ROWS;
