@@ -11,7 +11,7 @@ static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
               "the draw arithmetic needs the 64-bit-significand long double");
 
 float nextSeedValue(float seedValue) {
-    const long double s = seedValue;
+    const long double s = static_cast<long double>(seedValue);
     return static_cast<float>((1.0L - s) * static_cast<long double>(LOGISTIC_RATE) * s);
 }
 
