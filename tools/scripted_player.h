@@ -1,0 +1,72 @@
+// A console input that plays the human's side of a game in-process: it
+// answers the start-up questions, then gives each column prompt the column a
+// strategy picks from the game's current position. Used by the tools that
+// play many whole games through the game library.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "game/run.h"
+
+// A small fixed generator, so that every tool run plays the same games.
+class MoveGenerator {
+public:
+    explicit MoveGenerator(std::uint64_t seed) : state_(seed * 2862933555777941757ULL + 3037000493ULL) {}
+    // A number from 0 to bound - 1.
+    std::uint32_t below(std::uint32_t bound) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>((state_ >> 33) % bound);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Picks the human's column (1..7, with room) for the position in `game`.
+using Strategy = std::function<int(const GameState& game, MoveGenerator& generator)>;
+
+class ScriptedPlayer : public std::streambuf {
+public:
+    ScriptedPlayer(const Run& run, std::vector<std::string> openingLines, Strategy strategy,
+                   std::uint64_t seed)
+        : run_(run), opening_(std::move(openingLines)), strategy_(std::move(strategy)), generator_(seed) {}
+
+    // The columns typed so far, in order.
+    const std::vector<int>& columnsTyped() const { return typed_; }
+
+protected:
+    int_type underflow() override {
+        if (next_ < opening_.size()) {
+            line_ = opening_[next_++] + "\n";
+        } else {
+            const int column = strategy_(run_.game, generator_);
+            typed_.push_back(column);
+            line_ = std::to_string(column) + "\n";
+        }
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(line_[0]);
+    }
+
+private:
+    const Run& run_;
+    std::vector<std::string> opening_;
+    std::size_t next_ = 0;
+    Strategy strategy_;
+    MoveGenerator generator_;
+    std::string line_;
+    std::vector<int> typed_;
+};
+
+// Any column with room, evenly.
+inline int randomOpenColumn(const GameState& game, MoveGenerator& generator) {
+    int open[BOARD_COLUMNS];
+    int count = 0;
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (heightOf(game.columnHeights, c) < BOARD_ROWS) open[count++] = c;
+    }
+    return count == 0 ? 0 : open[generator.below(static_cast<std::uint32_t>(count))];
+}
