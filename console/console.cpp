@@ -147,20 +147,35 @@ Console makeConsole(std::istream& input, std::ostream& output) {
 
 void writeRecord(Console& console, std::initializer_list<std::string_view> items) {
     console.resumeArmed = false;
-    if (console.lineOpen) put(console, CRLF);
+    // Composed here and written at once; a record longer than the screen
+    // line goes on in a new record.
+    std::array<char, 256> text{};
+    std::size_t length = 0;
+    auto emit = [&](char ch) {
+        if (length == text.size()) {
+            put(console, std::string_view(text.data(), length));
+            length = 0;
+        }
+        text[length++] = ch;
+    };
+    if (console.lineOpen) {
+        emit('\r');
+        emit('\n');
+    }
     console.lineOpen = true;
-    // A record longer than the screen line goes on in a new record.
     std::size_t shown = 0;
     for (std::string_view item : items) {
         for (char ch : item) {
             if (shown == VISIBLE_WIDTH) {
-                put(console, CRLF);
+                emit('\r');
+                emit('\n');
                 shown = 0;
             }
-            console.output->put(ch);
+            emit(ch);
             ++shown;
         }
     }
+    put(console, std::string_view(text.data(), length));
 }
 
 void armResumePoint(Console& console) { console.resumeArmed = true; }

@@ -17,12 +17,21 @@ struct RoundedDigits {
     int exponent;
 };
 
+// The first significant digits of |value| as printf gives them: "d.ddd...e+XX".
+void printDigits(float value, int precision, std::array<char, 160>& text) {
+    std::snprintf(text.data(), text.size(), "%.*e", precision, std::fabs(static_cast<double>(value)));
+}
+
 RoundedDigits roundToSignificantDigits(float value) {
-    // A float's exact decimal expansion has fewer than 120 significant
-    // digits, so this prints it exactly and the 8th digit is the true one.
+    // 18 significant digits, correctly rounded, give the true first eight
+    // unless rounding carried into them, which leaves digits 9 to 18 all 0.
+    // Then print all of them: a float's exact expansion has fewer than 120
+    // significant digits.
     std::array<char, 160> exact{};
-    std::snprintf(exact.data(), exact.size(), "%.119e", std::fabs(static_cast<double>(value)));
-    // exact: "d.ddd...e+XX"
+    printDigits(value, 17, exact);
+    bool carried = true;
+    for (std::size_t i = 9; i <= 18; ++i) carried = carried && exact[i] == '0';
+    if (carried) printDigits(value, 119, exact);
     RoundedDigits rounded{};
     rounded.digits[0] = exact[0];
     for (int i = 1; i < REAL_DIGITS; ++i) rounded.digits[static_cast<std::size_t>(i)] =

@@ -1,30 +1,25 @@
-// How long the computer takes to choose a move, at each level, over positions
-// from the middle of real games. Run: build/test/tools/move_benchmark
+// How long the computer takes to choose a move, at each level, over the
+// positions of whole games played as the behaviour signature plays them
+// (the human's columns from the same fixed generator).
+//   build/test/move_benchmark
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <sstream>
-#include <string_view>
-
 #include <cstdlib>
+#include <istream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "game/run.h"
 #include "opponent/pipeline.h"
+#include "tools/scripted_player.h"
 
 namespace {
 
-// Moves from the start, alternately the human's and the computer's.
-constexpr std::array<std::string_view, 6> POSITIONS = {
-    "4",            "4534",         "45342312",
-    "453423126677", "3344556612", "1234567712345",
-};
-
-// The seed file, rewritten whenever the random fallback is reached, lives
-// in a scratch directory of its own.
+// The seed file, rewritten whenever the random fallback is reached, lives in
+// a scratch directory of its own.
 int seedDirectory() {
     static const int fd = [] {
         std::string path = "/tmp/vintorla-bench-XXXXXX";
@@ -34,38 +29,63 @@ int seedDirectory() {
     return fd;
 }
 
-// A run set up for one computer turn.
-struct Prepared {
-    Run run;
-    std::istringstream input;
-    std::ostringstream output;
+// What chooseComputerMove sees at one turn: the game state and the
+// searches' kept memory.
+struct Turn {
+    GameState game;
+    SearchMemory searches;
 };
 
-void setUp(Prepared& prepared, std::string_view moves, int level) {
-    startRun(prepared.run, prepared.input, prepared.output, seedDirectory());
-    GameState& game = prepared.run.game;
-    char piece = HUMAN_PIECE;
-    for (char column : moves) {
-        dropPiece(game.board, game.columnHeights, column - '0', piece);
-        piece = piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE;
+// Plays games at the level and keeps the state before each computer move
+// that follows a human move.
+std::vector<Turn> corpusFor(int level) {
+    static Run run;
+    std::vector<Turn> turns;
+    for (std::uint64_t game = 1; game <= 6; ++game) {
+        Strategy recordThenPlay = [&](const GameState& state, MoveGenerator& generator) {
+            const int column = randomOpenColumn(state, generator);
+            Turn turn{state, run.searches};
+            if (heightOf(turn.game.columnHeights, column) < BOARD_ROWS) {
+                dropPiece(turn.game.board, turn.game.columnHeights, column, HUMAN_PIECE);
+                turn.game.unsafeColumns[static_cast<std::size_t>(column)] = 0;
+                turn.game.reservedColumns[static_cast<std::size_t>(column)] = 0;
+                turn.game.markerRow = blankMarkerRow();
+                turn.game.computerTurns += 1;
+                turn.game.lastHumanColumn = column;
+                turn.game.chosenColumn = 0;
+                turns.push_back(turn);
+            }
+            return column;
+        };
+        ScriptedPlayer player(run, {"", std::to_string(level), game % 2 == 0 ? "no" : "si"},
+                              recordThenPlay, game);
+        std::istream input(&player);
+        std::ostringstream output;
+        ::unlinkat(seedDirectory(), "vintorla.num", 0);
+        startRun(run, input, output, seedDirectory());
+        runProgram(run);
     }
-    game.difficultyLevel = level;
-    game.computerTurns = static_cast<std::int32_t>(moves.size() / 2 + 1);
-    game.lastHumanColumn = moves.back() - '0';
+    return turns;
 }
 
 void chooseMove(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    static Prepared work;
+    const std::vector<Turn> turns = corpusFor(level);
+    static Run work;
+    std::istringstream input;
+    std::ostringstream output;
+    startRun(work, input, output, seedDirectory());
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setUp(work, POSITIONS[next], level);
-        next = (next + 1) % POSITIONS.size();
+        work.game = turns[next].game;
+        work.searches = turns[next].searches;
+        next = (next + 1) % turns.size();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(chooseComputerMove(work.run));
-        benchmark::DoNotOptimize(work.run.game.chosenColumn);
+        benchmark::DoNotOptimize(chooseComputerMove(work));
+        benchmark::DoNotOptimize(work.game.chosenColumn);
     }
+    state.counters["positions"] = static_cast<double>(turns.size());
 }
 
 }  // namespace
