@@ -72,6 +72,18 @@ TEST(Pipeline, OwnWinReplacesTheBlock) {
     EXPECT_EQ(turn.choose(), 7);
 }
 
+TEST(Pipeline, OwnDoubleThreatReplacesTheBlockFromLevelTwo) {
+    // The human threatens column 1; the computer's third piece at 3 would
+    // threaten both 2 and 6.
+    const Picture picture = {".......", ".......", ".......", "O......", "O......", "O..XX.."};
+    Turn levelOne(positionFromPicture(picture), 4, 1, 1);
+    EXPECT_EQ(levelOne.choose(), 1) << "level 1 only blocks";
+    for (int level : {2, 3, 4}) {
+        Turn turn(positionFromPicture(picture), 4, 1, level);
+        EXPECT_EQ(turn.choose(), 3) << "level " << level;
+    }
+}
+
 struct OpeningCase {
     const char* name;
     int computerTurns;

@@ -76,29 +76,35 @@ TEST(ColumnHazards, EmptyBoardClearsEveryFlag) {
     EXPECT_EQ(reserved, ColumnFlags{});
 }
 
-TEST(ColumnHazards, SquareAboveThatCompletesTheHumansRowIsUnsafe) {
-    // The human holds row 2 in columns 1 to 3; a computer piece in row 1 of
-    // column 4 would let the human complete the row on top of it.
-    const Position position = positionFromPicture(
-        {".......", ".......", ".......", ".......", "OOO....", "XOX...."});
+struct HazardCase {
+    const char* name;
+    Picture picture;
+    std::vector<int> unsafe;
+    std::vector<int> reserved;
+};
+
+class ColumnHazardsTable : public ::testing::TestWithParam<HazardCase> {};
+
+TEST_P(ColumnHazardsTable, FlagsTheColumnWhoseSquareAboveHelpsTheOtherSide) {
+    const HazardCase& c = GetParam();
+    const Position position = positionFromPicture(c.picture);
     SearchMemory memory;
     ColumnFlags unsafe{};
     ColumnFlags reserved{};
     computeColumnHazards(memory, unsafe, position.board, position.heights, HUMAN_PIECE, reserved);
-    EXPECT_EQ(unsafe, flagsOn({4}));
-    EXPECT_EQ(reserved, ColumnFlags{});
+    EXPECT_EQ(unsafe, flagsOn(c.unsafe));
+    EXPECT_EQ(reserved, flagsOn(c.reserved));
 }
 
-TEST(ColumnHazards, SquareAboveThatCompletesTheComputersRowIsReserved) {
-    const Position position = positionFromPicture(
-        {".......", ".......", ".......", ".......", "XXX....", "OXO...."});
-    SearchMemory memory;
-    ColumnFlags unsafe{};
-    ColumnFlags reserved{};
-    computeColumnHazards(memory, unsafe, position.board, position.heights, HUMAN_PIECE, reserved);
-    EXPECT_EQ(reserved, flagsOn({4}));
-    EXPECT_EQ(unsafe, ColumnFlags{});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ColumnHazardsTable,
+    ::testing::Values(
+        // The human holds row 2 in columns 1 to 3: a computer piece in row 1 of
+        // column 4 would let the human complete the row on top of it.
+        HazardCase{"HumansRowAbove", {".......", ".......", ".......", ".......", "OOO....", "XOX...."}, {4}, {}},
+        // The computer's row 2: a human piece in column 4 hands it the square above.
+        HazardCase{"ComputersRowAbove", {".......", ".......", ".......", ".......", "XXX....", "OXO...."}, {}, {4}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ColumnHazards, FullColumnKeepsItsOldFlagsAndNothingElseChanges) {
     const Position position = positionFromPicture(
