@@ -85,6 +85,10 @@ TEST_P(Transcript, MatchesByteForByte) {
     EXPECT_TRUE(session.output == *output) << firstDifference(*output, session.output);
     EXPECT_EQ(session.status, std::stoi(*status));
     EXPECT_EQ(seedAfter, readFile(dir / "seed-after"));
+    // The run touches no other file.
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        EXPECT_EQ(entry.path().filename(), "vintorla.num");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(caseNames()),
