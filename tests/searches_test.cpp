@@ -24,9 +24,8 @@ ColumnFlags flagsOn(const std::vector<int>& columns) {
     return flags;
 }
 
-// ---- double threats ----
-
-struct DoubleThreatCase {
+// A position, the side searched, the flags handed in, the expected answer.
+struct FlaggedCase {
     const char* name;
     Picture picture;
     char piece;
@@ -34,6 +33,10 @@ struct DoubleThreatCase {
     std::vector<int> reserved;
     std::int32_t column;
 };
+
+// ---- double threats ----
+
+using DoubleThreatCase = FlaggedCase;
 
 class DoubleThreatTable : public ::testing::TestWithParam<DoubleThreatCase> {};
 
@@ -288,14 +291,7 @@ TEST(StackFill, KeptReservedFlagsChangeTheNextAnswer) {
 
 // ---- open line building ----
 
-struct LineCase {
-    const char* name;
-    Picture picture;
-    char piece;
-    std::vector<int> unsafe;
-    std::vector<int> reserved;
-    std::int32_t column;
-};
+using LineCase = FlaggedCase;
 
 class LineBuildingTable : public ::testing::TestWithParam<LineCase> {};
 
