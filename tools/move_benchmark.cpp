@@ -1,6 +1,5 @@
 // How long the computer takes to choose a move, at each level, over the
-// positions of whole games played as the behaviour signature plays them
-// (the human's columns from the same fixed generator).
+// positions of the behaviour signature's games at that level.
 //   build/test/move_benchmark
 #include <benchmark/benchmark.h>
 
@@ -36,12 +35,23 @@ struct Turn {
     SearchMemory searches;
 };
 
-// Plays games at the level and keeps the state before each computer move
-// that follows a human move.
+void setSeedFile(const std::optional<std::string>& content) {
+    ::unlinkat(seedDirectory(), "vintorla.num", 0);
+    if (!content) return;
+    const int fd = ::openat(seedDirectory(), "vintorla.num", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, content->data(), content->size()) != static_cast<ssize_t>(content->size())) {
+        std::abort();
+    }
+    ::close(fd);
+}
+
+// Plays the signature's games at the level and keeps the state before each
+// computer move that follows a human move.
 std::vector<Turn> corpusFor(int level) {
     static Run run;
     std::vector<Turn> turns;
-    for (std::uint64_t game = 1; game <= 6; ++game) {
+    for (const SignatureGame& game : signatureGames()) {
+        if (game.level != level) continue;
         Strategy recordThenPlay = [&](const GameState& state, MoveGenerator& generator) {
             const int column = randomOpenColumn(state, generator);
             Turn turn{state, run.searches};
@@ -57,11 +67,11 @@ std::vector<Turn> corpusFor(int level) {
             }
             return column;
         };
-        ScriptedPlayer player(run, {"", std::to_string(level), game % 2 == 0 ? "no" : "si"},
-                              recordThenPlay, game);
+        ScriptedPlayer player(run, {"", std::to_string(game.level), game.firstMoveAnswer}, recordThenPlay,
+                              game.generatorSeed);
         std::istream input(&player);
         std::ostringstream output;
-        ::unlinkat(seedDirectory(), "vintorla.num", 0);
+        setSeedFile(game.seedFile);
         startRun(run, input, output, seedDirectory());
         runProgram(run);
     }
@@ -90,5 +100,5 @@ void chooseMove(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(chooseMove)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(chooseMove)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

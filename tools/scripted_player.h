@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -69,4 +70,31 @@ inline int randomOpenColumn(const GameState& game, MoveGenerator& generator) {
         if (heightOf(game.columnHeights, c) < BOARD_ROWS) open[count++] = c;
     }
     return count == 0 ? 0 : open[generator.below(static_cast<std::uint32_t>(count))];
+}
+
+// The games the behaviour signature plays: every level 1 to 5, both
+// first-move answers, four seed files (none and three values), three games
+// each, the human's columns from the generator seeded with the game's number.
+struct SignatureGame {
+    int level;
+    const char* firstMoveAnswer;
+    std::optional<std::string> seedFile;
+    std::uint64_t generatorSeed;
+};
+
+inline std::vector<SignatureGame> signatureGames() {
+    const std::optional<std::string> seeds[] = {
+        std::nullopt, std::string("   1.234567E-001\r\n"), std::string("   5.000000E-001\r\n"),
+        std::string("   9.000000E-001\r\n"),
+    };
+    std::vector<SignatureGame> games;
+    std::uint64_t number = 0;
+    for (int level = 1; level <= 5; ++level) {
+        for (const char* first : {"si", "no"}) {
+            for (const auto& seed : seeds) {
+                for (int repeat = 0; repeat < 3; ++repeat) games.push_back({level, first, seed, ++number});
+            }
+        }
+    }
+    return games;
 }

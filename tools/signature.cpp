@@ -61,34 +61,23 @@ Run theRun;
 
 int main() {
     const int directory = scratchDirectory();
-    const std::optional<std::string> seeds[] = {
-        std::nullopt, std::string("   1.234567E-001\r\n"), std::string("   5.000000E-001\r\n"),
-        std::string("   9.000000E-001\r\n"),
-    };
     Hash hash;
     long games = 0;
     long moves = 0;
-    std::uint64_t gameNumber = 0;
-    for (int level = 1; level <= 5; ++level) {
-        for (const char* first : {"si", "no"}) {
-            for (const auto& seed : seeds) {
-                for (int repeat = 0; repeat < 3; ++repeat) {
-                    setSeedFile(directory, seed);
-                    ScriptedPlayer player(theRun, {"", std::to_string(level), first}, randomOpenColumn,
-                                          ++gameNumber);
-                    std::istream input(&player);
-                    std::ostringstream output;
-                    startRun(theRun, input, output, directory);
-                    const int status = runProgram(theRun);
-                    for (int column : player.columnsTyped()) hash.add(std::to_string(column));
-                    hash.add(output.str());
-                    hash.add(seedFile(directory));
-                    hash.add(std::to_string(status));
-                    for (int c = 1; c <= BOARD_COLUMNS; ++c) moves += heightOf(theRun.game.columnHeights, c);
-                    ++games;
-                }
-            }
-        }
+    for (const SignatureGame& game : signatureGames()) {
+        setSeedFile(directory, game.seedFile);
+        ScriptedPlayer player(theRun, {"", std::to_string(game.level), game.firstMoveAnswer},
+                              randomOpenColumn, game.generatorSeed);
+        std::istream input(&player);
+        std::ostringstream output;
+        startRun(theRun, input, output, directory);
+        const int status = runProgram(theRun);
+        for (int column : player.columnsTyped()) hash.add(std::to_string(column));
+        hash.add(output.str());
+        hash.add(seedFile(directory));
+        hash.add(std::to_string(status));
+        for (int c = 1; c <= BOARD_COLUMNS; ++c) moves += heightOf(theRun.game.columnHeights, c);
+        ++games;
     }
     std::printf("games %ld, moves %ld, hash %016" PRIx64 "\n", games, moves, hash.value);
     return 0;
