@@ -1,6 +1,5 @@
 #include "console/real_text.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -145,7 +144,6 @@ RealItem takeRealItem(std::string_view text) {
         if (exponentDigits == 0 || i < token.size()) return fail();
     }
     normal[length] = '\0';
-    errno = 0;
     const float value = std::strtof(normal.data(), nullptr);
     if (std::isinf(value)) return fail();  // beyond the single range
     item.value = value;                    // an underflow gives 0 or a subnormal
