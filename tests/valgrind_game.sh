@@ -4,6 +4,7 @@
 set -u
 game=$1 case=$2
 if ! command -v valgrind >/dev/null; then echo "SKIP: valgrind is missing"; exit 77; fi
+if ! error=$(valgrind -q true 2>&1); then echo "SKIP: valgrind cannot run here: $error"; exit 77; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -f "$case/seed-before" ] && cp "$case/seed-before" "$work/vintorla.num"

@@ -1,17 +1,10 @@
 #!/usr/bin/env bash
-# Builds the game and starts it in the current directory (its seed file
-# vintorla.num lands there). On a UTF-8 terminal it plays through
-# vintorla-utf8, so that the game's code page 437 accents show.
+# The play command: installs what the build lacks, builds the game quietly
+# and starts it in the current directory (its seed file vintorla.num lands
+# there). The build's output is in build/logs/release.log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! (cd "$top" && cmake --workflow --preset release) > "$log" 2>&1; then
-  cat "$log"
-  exit 1
-fi
-if [ "$(locale charmap 2>/dev/null)" = UTF-8 ]; then
-  "$top/build/release/vintorla-utf8"
-else
-  "$top/build/release/vintorla"
-fi
+. "$top/tools/lib/setup.sh"
+install_missing "to build the game" "${BUILD_NEEDS[@]}"
+run_stage release "Building the game" cmake --workflow --preset release
+exec "$top/build/release/vintorla"

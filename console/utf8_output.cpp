@@ -1,0 +1,73 @@
+#include "console/utf8_output.h"
+
+namespace {
+
+// The characters of code page 437 from 0x80 up, as Unicode code points.
+constexpr std::array<char16_t, 128> UPPER_HALF = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 0xB0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 0xC0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 0xD0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 0xE0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+char byteOf(unsigned value) { return static_cast<char>(static_cast<unsigned char>(value)); }
+
+}  // namespace
+
+std::size_t cp437ToUtf8(unsigned char byte, char* out) {
+    if (byte < 0x80) {
+        out[0] = static_cast<char>(byte);
+        return 1;
+    }
+    const unsigned code = UPPER_HALF[byte - 0x80U];
+    if (code < 0x800) {
+        out[0] = byteOf(0xC0U | (code >> 6));
+        out[1] = byteOf(0x80U | (code & 0x3FU));
+        return 2;
+    }
+    out[0] = byteOf(0xE0U | (code >> 12));
+    out[1] = byteOf(0x80U | ((code >> 6) & 0x3FU));
+    out[2] = byteOf(0x80U | (code & 0x3FU));
+    return 3;
+}
+
+Utf8FromCp437::Utf8FromCp437(std::streambuf& target) : target_(&target) {
+    setp(pending_.data(), pending_.data() + pending_.size());
+}
+
+Utf8FromCp437::~Utf8FromCp437() { drain(); }
+
+bool Utf8FromCp437::drain() {
+    std::size_t length = 0;
+    for (const char* from = pbase(); from < pptr(); ++from) {
+        length += cp437ToUtf8(static_cast<unsigned char>(*from), converted_.data() + length);
+    }
+    setp(pending_.data(), pending_.data() + pending_.size());
+    const auto size = static_cast<std::streamsize>(length);
+    return target_->sputn(converted_.data(), size) == size;
+}
+
+Utf8FromCp437::int_type Utf8FromCp437::overflow(int_type ch) {
+    if (!drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+    return ch;
+}
+
+int Utf8FromCp437::sync() {
+    if (!drain()) return -1;
+    return target_->pubsync();
+}

@@ -1,0 +1,84 @@
+# Sourced by tools/play.sh and tools/test.sh, after they set `top` to the
+# checkout: what each command needs from the system, installing what is
+# missing, and running a stage quietly with one progress line.
+
+# What each command needs: "debian-package|test that it is there".
+BUILD_NEEDS=(
+  "cmake|command -v cmake"
+  "ninja-build|command -v ninja"
+  "g++|command -v g++"
+)
+TEST_NEEDS=(
+  "${BUILD_NEEDS[@]}"
+  "libgtest-dev|test -f /usr/include/gtest/gtest.h"
+  "libgmock-dev|test -f /usr/include/gmock/gmock.h"
+  "libbenchmark-dev|test -f /usr/include/benchmark/benchmark.h"
+  "tmux|command -v tmux"
+  "valgrind|command -v valgrind"
+  "util-linux|command -v setpriv"
+  "clang|command -v clang++"
+  "libclang-rt-dev|compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'"
+  "lintian|command -v lintian"
+  "dpkg-dev|command -v dpkg-shlibdeps"
+  "file|command -v file"
+)
+
+logs=$top/build/logs
+
+# Prints the packages of the given needs that are not there, one a line.
+missing_packages() {
+  local need
+  for need in "$@"; do
+    eval "${need#*|}" >/dev/null 2>&1 || echo "${need%%|*}"
+  done
+}
+
+# run_stage NAME "WHAT IS HAPPENING" COMMAND...: runs the command in the
+# checkout with its output in build/logs/NAME.log, on one progress line; on
+# failure shows the log and ends the calling script with status 1.
+run_stage() {
+  local name=$1 what=$2 start=$SECONDS
+  shift 2
+  mkdir -p "$logs"
+  printf '==> %s ... ' "$what"
+  if (cd "$top" && "$@") > "$logs/$name.log" 2>&1 < /dev/null; then
+    echo "done ($((SECONDS - start)) s)"
+  else
+    echo "FAILED"
+    cat "$logs/$name.log"
+    echo "==> $what failed; the output above is kept in $logs/$name.log" >&2
+    exit 1
+  fi
+}
+
+# install_missing WHY NEED...: installs the packages of the needs that are
+# missing, with apt-get (through sudo when not root); ends the calling script
+# with status 1 when it cannot.
+install_missing() {
+  local why=$1
+  shift
+  local packages
+  packages=$(missing_packages "$@" | tr '\n' ' ')
+  packages=${packages% }
+  [ -n "$packages" ] || return 0
+  local sudo=()
+  if ! command -v apt-get >/dev/null; then
+    echo "$(basename "$0"): needs these Debian packages $why: $packages" >&2
+    echo "There is no apt-get here: install their equivalents and run it again." >&2
+    exit 1
+  fi
+  if [ "$(id -u)" != 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "$(basename "$0"): needs these packages $why: $packages" >&2
+      echo "Installing them needs root, and there is no sudo: run 'apt-get install $packages' as root." >&2
+      exit 1
+    fi
+    sudo=(sudo)
+    "${sudo[@]}" -v
+  fi
+  # shellcheck disable=SC2086  # one word a package
+  run_stage install "Installing $packages with apt-get ($why)" \
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    sh -c "apt-get -o DPkg::Lock::Timeout=600 update &&
+           apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $packages"
+}

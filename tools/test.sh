@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The test command: installs what the tests need, then runs each stage below
+# with one progress line; a stage's output is kept in build/logs/NAME.log and
+# shown only when it fails, and the first failing stage ends the run with
+# status 1. Each stage stands on its own line, so that no failure is lost.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/lib/setup.sh"
+install_missing "to build and run the tests" "${TEST_NEEDS[@]}"
+
+run_stage test "Building with warnings as errors and running every test" cmake --workflow --preset test
+run_stage sanitize "The tests again under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
+run_stage fuzz "A short run of each fuzz target" tools/fuzz.sh 10
+
+echo "==> Every stage passed"
