@@ -2,7 +2,8 @@
 # The test command: installs what the tests need, then runs each stage below
 # with one progress line; a stage's output is kept in build/logs/NAME.log and
 # shown only when it fails, and the first failing stage ends the run with
-# status 1. Each stage stands on its own line, so that no failure is lost.
+# status 1. Each stage stands on its own line, so that no failure is lost; a
+# new stage is one more run_stage line.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/lib/setup.sh"
