@@ -91,7 +91,7 @@
     const room = document.documentElement.clientWidth - 16;
     const roomHigh = window.innerHeight - 140;
     const scale = Math.min(1, room / width, Math.max(roomHigh, 120) / height);
-    screen.style.transform = scale < 1 ? `scale(${scale})` : '';
+    box.style.transform = scale < 1 ? `scale(${scale})` : '';
     screen.style.width = `${Math.floor(width * scale)}px`;
     screen.style.height = `${Math.floor(height * scale)}px`;
   }
