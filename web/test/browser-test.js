@@ -13,15 +13,14 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const puppeteer = require('puppeteer-core');
 const { serve } = require('../serve.js');
+const { launchBrowser, pressWithControl, typeKeys, waitForReadOrEnd } = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2);
 if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
   console.error('usage: node browser-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
   process.exit(2);
 }
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const WAIT_MS = 20000;          // one wait for the page
 const WHOLE_RUN_MS = 600000;    // everything, browser start included
 
@@ -107,47 +106,6 @@ async function keepScreenshot(page, name, faults) {
   } catch (error) {
     faults.push(`no screenshot: ${error.message}`);
   }
-}
-
-async function waitForReadOrEnd(page) {
-  await page.waitForFunction(() => window.vintorla.reading() || window.vintorla.status() !== null);
-  return page.evaluate(() => window.vintorla.status() !== null);
-}
-
-async function pressWithControl(page, key) {
-  await page.keyboard.down('Control');
-  await page.keyboard.press(key);
-  await page.keyboard.up('Control');
-}
-
-// Types `keys` with real key events, each line when the game waits for it:
-// "\n" is Enter, "\b" Backspace, "\x04" Ctrl-D, "\x1a" Ctrl-Z; a character
-// without a key on the layout comes as text input. The end of the keys is
-// Ctrl-D, as on a terminal (twice after a line without its end).
-async function typeKeys(page, keys) {
-  let lineStart = true;
-  for (const ch of keys) {
-    if (lineStart && await waitForReadOrEnd(page)) return;
-    lineStart = false;
-    if (ch === '\n') {
-      await page.keyboard.press('Enter');
-      lineStart = true;
-    } else if (ch === '\b') {
-      await page.keyboard.press('Backspace');
-    } else if (ch === '\x04' || ch === '\x1a') {
-      await pressWithControl(page, ch === '\x04' ? 'KeyD' : 'KeyZ');
-      lineStart = true;
-    } else if (ch >= ' ' && ch <= '~') {
-      await page.keyboard.type(ch);
-    } else {
-      await page.keyboard.sendCharacter(ch);
-    }
-  }
-  for (let tries = 0; tries < 3; ++tries) {
-    if (await waitForReadOrEnd(page)) return;
-    await pressWithControl(page, 'KeyD');
-  }
-  await page.waitForFunction(() => window.vintorla.status() !== null);
 }
 
 async function runResult(page) {
@@ -395,11 +353,7 @@ async function main() {
   let failed = 0;
   let skipped = 0;
   try {
-    browser = await puppeteer.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      args: ['--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu'],
-    });
+    browser = await launchBrowser();
     // VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
     const only = new RegExp(process.env.VINTORLA_WEB_TESTS || '');
     for (const t of tests.filter((each) => only.test(each.name))) {
