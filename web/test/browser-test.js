@@ -16,7 +16,7 @@ const childProcess = require('child_process');
 const { serve } = require('../serve.js');
 const { launchBrowser, pressWithControl, typeKeys, waitForReadOrEnd } = require('./driver.js');
 
-const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2);
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
   console.error('usage: node browser-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
   process.exit(2);
@@ -225,6 +225,34 @@ for (const between of ['a reload', 'Enter at the end']) {
   });
 }
 
+// Leaving in the middle of a game keeps the seed file as the game last wrote
+// it, as when the native program is stopped at the same prompt.
+test('a reload in the middle of a game keeps the seed file the game wrote', async (env) => {
+  const transcript = loadTranscript('human-wins');
+  const lines = transcript.input.toString('latin1').split('\n').slice(0, 7).join('\n') + '\n';
+  const native = runNative(Buffer.from(lines, 'latin1'), transcript.seedBefore);
+  return {
+    faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
+      const faults = [];
+      if (asStored(native.seedAfter) === asStored(transcript.seedBefore)) {
+        faults.push('the first moves draw no random column: the case shows nothing');
+      }
+      for (const ch of lines) {
+        if (ch === '\n') await page.keyboard.press('Enter');
+        else await page.keyboard.type(ch);
+        if (ch === '\n' && await waitForReadOrEnd(page)) faults.push('the game ended early');
+      }
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      const seed = await page.evaluate(() => window.vintorla.seedFile());
+      if (seed !== asStored(native.seedAfter)) {
+        faults.push(`seed file ${JSON.stringify(seed)}, expected ${JSON.stringify(asStored(native.seedAfter))}`);
+      }
+      return faults;
+    }),
+  };
+});
+
 // The level menu as the terminal shows it: code page 437 decoded, light grey
 // on black, 80 columns.
 test('the screen shows the level menu', async (env) => ({
@@ -233,8 +261,11 @@ test('the screen shows the level menu', async (env) => ({
     await waitForReadOrEnd(page);
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => window.vintorla.screen().some((line) => line.includes('4.-Depredador')));
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.vintorla.screen().some((line) => line.includes('Traus tu')));
     const lines = await page.evaluate(() => window.vintorla.screen());
-    for (const text of ['1.-Nene de mamà', '3.-As del disfràs', 'NIVELL DE DIFICULTAT:']) {
+    for (const text of ['1.-Nene de mamà', '3.-As del disfràs', 'NIVELL DE DIFICULTAT:', 'Traus tu (sí/no)?']) {
       if (!lines.some((line) => line.includes(text))) faults.push(`the screen does not show ${JSON.stringify(text)}`);
     }
     const look = await page.evaluate(() => {
@@ -314,11 +345,15 @@ test('a game played with the buttons is the game typed', async (env) => {
 // must receive from them; the page must do what the native program does on
 // that input.
 const KEY_CASES = [
-  { name: 'Backspace erases', keys: '\n7\b1\nsx\bi\n4\n', input: '\n1\nsi\n4\n' },
+  { name: 'Backspace erases', keys: '\n7\b1\nx\bno\n4\n', input: '\n1\nno\n4\n' },
+  { name: 'Backspace erases several', keys: '\n1\nsi\n12\b\b3\n', input: '\n1\nsi\n3\n' },
   { name: 'Backspace on an empty line does nothing', keys: '\n\b\b1\nsi\n\b4\n', input: '\n1\nsi\n4\n' },
   { name: 'Ctrl-D inside a line sends it without a line end', keys: '\n1\ns\x04i\n4\x04\n', input: '\n1\nsi\n4\n' },
   { name: 'Ctrl-D on an empty line ends the input', keys: '\n1\n\x04si\n', input: '\n1\n' },
   { name: 'Ctrl-Z on an empty line ends the input', keys: '\n\x1a1\n', input: '\n' },
+  // The game shows no typed byte, so this shows that an accent arrives as a
+  // byte (not dropped, not made ASCII); its value is the inverse of the table
+  // that the screen test checks on the game's output.
   { name: 'accents typed come as code page 437', keys: '\nà\n2\nsí\n3\n', input: '\n\x85\n2\ns\xa1\n3\n' },
   { name: 'characters outside code page 437 are dropped', keys: '\n1\u20ac\nsi\n5\n', input: '\n1\nsi\n5\n' },
 ];
