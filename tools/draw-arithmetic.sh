@@ -10,8 +10,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 # shellcheck source=../web/setup.sh
 source web/setup.sh
-web_setup > build-web-setup.log 2>&1 || { cat build-web-setup.log; rm -f build-web-setup.log; exit 1; }
-rm -f build-web-setup.log
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! web_setup 3>&2 > "$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
 
 cmake --preset release > /dev/null
 cmake --build build/release --target draw_arithmetic > /dev/null

@@ -8,9 +8,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/web/setup.sh"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! web_setup > "$log" 2>&1; then
+if ! web_setup 3>&2 > "$log" 2>&1; then
   cat "$log"
   exit 1
 fi
-grep -i '^Installing' "$log" || true
+rm -f "$log"
 exec node "$top/web/serve.js" "$top/build/web/site" "${VINTORLA_WEB_PORT:-8080}"
