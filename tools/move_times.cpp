@@ -3,8 +3,10 @@
 // page's figures for the same lines come from web/test/measure.js.
 //   move_times INPUT [SEED_FILE] [REPEATS]
 // Prints, for each line, its number, its text and the median of REPEATS
-// (default 200) runs in microseconds.
+// (default 200) runs in microseconds. The seed file is rewritten at every
+// draw: TMPDIR=/dev/shm keeps the disk out of the figures.
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -92,9 +94,12 @@ int main(int argc, char** argv) {
         start = stop;
     }
 
-    char dirName[] = "/tmp/vintorla-move-times-XXXXXX";
-    if (::mkdtemp(dirName) == nullptr) return 2;
-    const int directory = ::open(dirName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The seed file goes to a scratch directory under TMPDIR (default /tmp).
+    const char* scratch = std::getenv("TMPDIR");
+    std::string dirName = std::string(scratch != nullptr && *scratch != '\0' ? scratch : "/tmp") +
+                          "/vintorla-move-times-XXXXXX";
+    if (::mkdtemp(dirName.data()) == nullptr) return 2;
+    const int directory = ::open(dirName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::vector<std::vector<double>> perLine;
     static Run run;
     for (int r = 0; r < repeats; ++r) {
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
     }
     ::unlinkat(directory, "vintorla.num", 0);
     ::close(directory);
-    ::rmdir(dirName);
+    ::rmdir(dirName.c_str());
 
     for (std::size_t i = 0; i < perLine.size(); ++i) {
         auto& times = perLine[i];

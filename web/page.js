@@ -212,6 +212,10 @@
           current.line.push({ byte: 0x1a, width: 2 });
           echo('^Z');
         }
+      } else if (ch === '\t') {
+        // A blank to the game's readers; shown as one blank here.
+        current.line.push({ byte: 0x09, width: 1 });
+        echo(' ');
       } else {
         const byte = TYPED_BYTE.get(ch);
         if (byte === undefined) continue;

@@ -197,7 +197,7 @@ test('the required transcripts are among those typed', async () => {
 
 // Two games in a row carry the seed file as two runs in one directory do:
 // the first starts with no seed file, the second goes on from what it left.
-for (const between of ['a reload', 'Enter at the end']) {
+for (const between of ['a reload', 'Enter at the end', 'a button at the end']) {
   test(`seed file carried to the next game after ${between}`, async (env) => {
     const first = loadTranscript('seed-missing');
     const second = loadTranscript('seed-carried');
@@ -214,8 +214,11 @@ for (const between of ['a reload', 'Enter at the end']) {
         } else {
           const ended = await page.$eval('#state', (line) => line.textContent);
           if (!/partida s'ha acabat/.test(ended)) faults.push(`no line says the game has ended: ${JSON.stringify(ended)}`);
-          await page.keyboard.press('Enter');
+          if (between === 'Enter at the end') await page.keyboard.press('Enter');
+          else await page.click('#columns button[data-column="3"]');
           await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.output().length > 0);
+          const cleared = await page.$eval('#state', (line) => line.textContent);
+          if (cleared !== '') faults.push(`the line still says ${JSON.stringify(cleared)} in the new game`);
         }
         await typeKeys(page, second.input.toString('latin1'));
         faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
@@ -251,6 +254,28 @@ test('a reload in the middle of a game keeps the seed file the game wrote', asyn
       return faults;
     }),
   };
+});
+
+// The site is self-contained: everything the page loads comes from the
+// folder served (a copy of it on any static host is the whole game).
+test('the page loads nothing from elsewhere', async (env) => {
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(WAIT_MS);
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    const faults = requests.filter((url) => !url.startsWith(env.url) && !url.startsWith('data:'))
+      .map((url) => `loaded from elsewhere: ${url}`);
+    for (const file of ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'xterm.css', 'page.js', 'page.css']) {
+      if (!requests.includes(env.url + file)) faults.push(`${file} was not requested`);
+    }
+    return { faults };
+  } finally {
+    await context.close();
+  }
 });
 
 // The level menu as the terminal shows it: code page 437 decoded, light grey
@@ -355,6 +380,7 @@ const KEY_CASES = [
   // byte (not dropped, not made ASCII); its value is the inverse of the table
   // that the screen test checks on the game's output.
   { name: 'accents typed come as code page 437', keys: '\nà\n2\nsí\n3\n', input: '\n\x85\n2\ns\xa1\n3\n' },
+  { name: 'Tab reaches the game, a blank to it', keys: '\n\t2\nsi\n3\t4\n', input: '\n\t2\nsi\n3\t4\n' },
   { name: 'characters outside code page 437 are dropped', keys: '\n1\u20ac\nsi\n5\n', input: '\n1\nsi\n5\n' },
 ];
 

@@ -26,7 +26,7 @@ async function pressWithControl(page, key) {
 }
 
 // Types `keys` with real key events, each line when the game waits for it:
-// "\n" is Enter, "\b" Backspace, "\x04" Ctrl-D, "\x1a" Ctrl-Z; a character
+// "\n" is Enter, "\b" Backspace, "\t" Tab, "\x04" Ctrl-D, "\x1a" Ctrl-Z; a character
 // without a key on the layout comes as text input. The end of the keys is
 // Ctrl-D, as on a terminal (twice after a line without its end).
 async function typeKeys(page, keys) {
@@ -39,6 +39,8 @@ async function typeKeys(page, keys) {
       lineStart = true;
     } else if (ch === '\b') {
       await page.keyboard.press('Backspace');
+    } else if (ch === '\t') {
+      await page.keyboard.press('Tab');
     } else if (ch === '\x04' || ch === '\x1a') {
       await pressWithControl(page, ch === '\x04' ? 'KeyD' : 'KeyZ');
       lineStart = true;

@@ -93,8 +93,11 @@ async function pageLineTimes(browser, url, transcript) {
 
 function nativeLineTimes(transcript) {
   const seedFile = path.join(transcript, 'seed-before');
+  // The seed file in memory, as in the page: else the disk's cost of its
+  // rewrites at every draw would be measured, not the game.
+  const env = fs.existsSync('/dev/shm') ? { ...process.env, TMPDIR: '/dev/shm' } : process.env;
   const out = childProcess.execFileSync(moveTimes, [
-    path.join(transcript, 'input'), fs.existsSync(seedFile) ? seedFile : '-', '200'], { encoding: 'latin1' });
+    path.join(transcript, 'input'), fs.existsSync(seedFile) ? seedFile : '-', '200'], { encoding: 'latin1', env });
   return out.trim().split('\n').map((row) => {
     const fields = row.trim().split(/\s+/);
     return { text: fields.length === 3 ? fields[1] : '', micros: Number(fields[fields.length - 1]) };
@@ -106,7 +109,8 @@ async function measureMoves(browser, url) {
     const transcript = path.join(transcriptsDir, name);
     const inPage = await pageLineTimes(browser, url, transcript);
     const native = nativeLineTimes(transcript);
-    console.log(`\n${name}: each line from its Enter to the next read (level 4)`);
+    console.log(`\n${name}: each line from its Enter to the next read (level 4; native seed file in ` +
+                `${fs.existsSync('/dev/shm') ? '/dev/shm' : '/tmp'})`);
     console.log('line  typed   native µs    page ms   page/native');
     let nativeTotal = 0;
     let pageTotal = 0;
