@@ -5,10 +5,14 @@
 #include "console/seed_channel.h"
 #include "game/run.h"
 
-// Every expression is evaluated in long double (the x87 format, 64-bit
-// significand) in the order written, and rounded to float when stored.
-static_assert(sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64,
-              "the draw arithmetic needs the 64-bit-significand long double");
+// Every expression is evaluated in long double in the order written, and
+// rounded to float when stored. The draw is defined in the x87 format (64-bit
+// significand); binary128 (113 bits: WebAssembly, ARM64 Linux) gives the same
+// singles, as tools/draw_arithmetic.cpp shows by trying every single in [0, 1)
+// in both formats. Any other format stops the build.
+static_assert((sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64) ||
+                  (sizeof(long double) == 16 && __LDBL_MANT_DIG__ == 113),
+              "the draw arithmetic needs the x87 or the binary128 long double");
 
 float nextSeedValue(float seedValue) {
     const long double s = static_cast<long double>(seedValue);

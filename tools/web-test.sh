@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The page in a real browser: installs what the browser tests need, builds
+# the site and the native program, and runs the tests (headless chromium
+# driven by puppeteer-core) against the site served from 127.0.0.1. Exits
+# non-zero on any failure; the last line says how many passed and failed.
+# Screenshots of failed tests stay in build/web/test-artifacts/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../web/setup.sh
+source "$top/web/setup.sh"
+web_setup test
+(cd "$top" && cmake --workflow --preset release)
+artifacts="$top/build/web/test-artifacts"
+rm -rf "$artifacts"
+# The tests bound themselves; timeout is the last resort should they hang.
+timeout --kill-after=10 900 node "$top/web/test/browser-test.js" \
+  "$top/build/web/site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla"

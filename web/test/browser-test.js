@@ -1,0 +1,452 @@
+// The page in a real browser: Debian's chromium driven by puppeteer-core,
+// against the built site served from 127.0.0.1. Whole runs typed with real
+// key events must give the transcripts' bytes, exit status and seed file.
+//
+//   node web/test/browser-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM
+//
+// NATIVE_PROGRAM is the game built natively: the cases typed with keys that
+// no transcript has are compared with it.
+// Prints one line per test and a closing "N passed, N failed, N skipped";
+// exits 1 when any test failed.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const childProcess = require('child_process');
+const { serve } = require('../serve.js');
+const { launchBrowser, pressWithControl, typeKeys, waitForReadOrEnd } = require('./driver.js');
+
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
+if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
+  console.error('usage: node browser-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
+  process.exit(2);
+}
+const WAIT_MS = 20000;          // one wait for the page
+const WHOLE_RUN_MS = 600000;    // everything, browser start included
+
+// The transcripts that must be among those typed.
+const REQUIRED = [
+  'human-wins',                     // a human win
+  'computer-wins',                  // a computer win
+  'level-4-draw',                   // the level-4 draw
+  'full-column',                    // a full column
+  'comma-after-refused-number',     // the comma cases
+  'comma-first-prompt-human-opens',
+  'comma-takes-computer-column',
+  'end-of-input-at-column',         // Ctrl-D at the column prompt
+];
+
+// ---- reading the transcripts ----
+
+function readIfThere(file) {
+  return fs.existsSync(file) ? fs.readFileSync(file) : null;
+}
+
+function loadTranscript(name) {
+  const dir = path.join(transcriptsDir, name);
+  return {
+    name,
+    input: fs.readFileSync(path.join(dir, 'input')),
+    output: fs.readFileSync(path.join(dir, 'output')),
+    status: Number(fs.readFileSync(path.join(dir, 'status'), 'latin1').trim()),
+    seedBefore: readIfThere(path.join(dir, 'seed-before')),
+    seedAfter: readIfThere(path.join(dir, 'seed-after')),
+  };
+}
+
+// A byte string as the page keeps it in localStorage: one character per byte.
+function asStored(bytes) {
+  return bytes === null ? null : bytes.toString('latin1');
+}
+
+// Only printable ASCII, line ends and the end-of-file mark have keys.
+function untypeable(input) {
+  const byte = input.find((b) => !(b === 0x0a || b === 0x1a || (b >= 0x20 && b < 0x7f)));
+  return byte === undefined ? null : `byte 0x${byte.toString(16).padStart(2, '0')} has no key`;
+}
+
+// ---- driving the page ----
+
+// Opens the page in a fresh browser context whose localStorage holds `seed`
+// (null: no seed file) before the page's first load, runs body(page), and
+// returns its faults; on a fault or an error a screenshot is kept.
+async function withPage(env, seed, body) {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(WAIT_MS);
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  try {
+    await page.evaluateOnNewDocument((stored) => {
+      // Only before the first load: a reload must find what the game saved.
+      if (sessionStorage.getItem('seeded') === null) {
+        sessionStorage.setItem('seeded', '1');
+        if (stored === null) localStorage.removeItem('vintorla.num');
+        else localStorage.setItem('vintorla.num', stored);
+      }
+    }, seed);
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined);
+    const faults = [...(await body(page)), ...problems];
+    if (faults.length > 0) await keepScreenshot(page, env.name, faults);
+    return faults;
+  } catch (error) {
+    await keepScreenshot(page, env.name, []);
+    throw error;
+  } finally {
+    await context.close();
+  }
+}
+
+async function keepScreenshot(page, name, faults) {
+  const file = path.join(artifactsDir, `${name.replace(/[^A-Za-z0-9-]+/g, '_')}.png`);
+  try {
+    await page.screenshot({ path: file });
+    faults.push(`screenshot: ${file}`);
+  } catch (error) {
+    faults.push(`no screenshot: ${error.message}`);
+  }
+}
+
+async function runResult(page) {
+  return page.evaluate(() => ({
+    output: Array.from(window.vintorla.output()),
+    status: window.vintorla.status(),
+    seedFile: window.vintorla.seedFile(),
+  }));
+}
+
+// The native program on `input` in a directory holding `seed` (or no seed
+// file): what the page must give for the keys that make that input.
+function runNative(input, seed) {
+  const dir = fs.mkdtempSync(path.join(artifactsDir, 'native-'));
+  try {
+    const seedFile = path.join(dir, 'vintorla.num');
+    if (seed !== null) fs.writeFileSync(seedFile, seed);
+    const run = childProcess.spawnSync(nativeProgram, [], { cwd: dir, input, timeout: WAIT_MS });
+    if (run.error) throw run.error;
+    return { output: run.stdout, status: run.status, seedAfter: readIfThere(seedFile) };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---- comparing ----
+
+function firstDifference(actual, expected) {
+  const n = Math.min(actual.length, expected.length);
+  for (let i = 0; i < n; ++i) if (actual[i] !== expected[i]) return i;
+  return actual.length === expected.length ? -1 : n;
+}
+
+function show(bytes, at) {
+  return JSON.stringify(Buffer.from(bytes.slice(Math.max(0, at - 20), at + 20)).toString('latin1'));
+}
+
+// The differences between a run in the page and the expected run, as text.
+function compareRun(result, expected) {
+  const faults = [];
+  const wanted = Array.from(expected.output);
+  const at = firstDifference(result.output, wanted);
+  if (at >= 0) {
+    faults.push(`output differs at byte ${at} (page ${result.output.length} bytes, expected ` +
+                `${wanted.length}): page ${show(result.output, at)}, expected ${show(wanted, at)}`);
+  }
+  if (result.status !== expected.status) faults.push(`status ${result.status}, expected ${expected.status}`);
+  const seed = asStored(expected.seedAfter);
+  if (result.seedFile !== seed) {
+    faults.push(`seed file ${JSON.stringify(result.seedFile)}, expected ${JSON.stringify(seed)}`);
+  }
+  return faults;
+}
+
+// ---- the tests ----
+
+const tests = [];
+function test(name, body) { tests.push({ name, body }); }
+
+function transcriptNames() {
+  return fs.readdirSync(transcriptsDir)
+    .filter((name) => fs.existsSync(path.join(transcriptsDir, name, 'input')))
+    .sort();
+}
+
+// Every transcript whose input has keys, typed into the page.
+for (const name of transcriptNames()) {
+  test(`transcript ${name}`, async (env) => {
+    const transcript = loadTranscript(name);
+    const reason = untypeable(transcript.input);
+    if (reason !== null) return { skip: reason };
+    return {
+      faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
+        await typeKeys(page, transcript.input.toString('latin1'));
+        return compareRun(await runResult(page), transcript);
+      }),
+    };
+  });
+}
+
+test('the required transcripts are among those typed', async () => {
+  const faults = [];
+  for (const name of REQUIRED) {
+    if (!fs.existsSync(path.join(transcriptsDir, name, 'input'))) faults.push(`${name}: no such transcript`);
+    else if (untypeable(loadTranscript(name).input) !== null) faults.push(`${name}: cannot be typed`);
+  }
+  return { faults };
+});
+
+// Two games in a row carry the seed file as two runs in one directory do:
+// the first starts with no seed file, the second goes on from what it left.
+for (const between of ['a reload', 'Enter at the end', 'a button at the end']) {
+  test(`seed file carried to the next game after ${between}`, async (env) => {
+    const first = loadTranscript('seed-missing');
+    const second = loadTranscript('seed-carried');
+    if (asStored(first.seedAfter) !== asStored(second.seedBefore)) {
+      return { faults: ['seed-missing does not leave the file that seed-carried starts from'] };
+    }
+    return {
+      faults: await withPage(env, null, async (page) => {
+        await typeKeys(page, first.input.toString('latin1'));
+        const faults = compareRun(await runResult(page), first).map((f) => `first game: ${f}`);
+        if (between === 'a reload') {
+          await page.reload();
+          await page.waitForFunction(() => window.vintorla !== undefined);
+        } else {
+          const ended = await page.$eval('#state', (line) => line.textContent);
+          if (!/partida s'ha acabat/.test(ended)) faults.push(`no line says the game has ended: ${JSON.stringify(ended)}`);
+          if (between === 'Enter at the end') await page.keyboard.press('Enter');
+          else await page.click('#columns button[data-column="3"]');
+          await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.output().length > 0);
+          const cleared = await page.$eval('#state', (line) => line.textContent);
+          if (cleared !== '') faults.push(`the line still says ${JSON.stringify(cleared)} in the new game`);
+        }
+        await typeKeys(page, second.input.toString('latin1'));
+        faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+        return faults;
+      }),
+    };
+  });
+}
+
+// Leaving in the middle of a game keeps the seed file as the game last wrote
+// it, as when the native program is stopped at the same prompt.
+test('a reload in the middle of a game keeps the seed file the game wrote', async (env) => {
+  const transcript = loadTranscript('human-wins');
+  const lines = transcript.input.toString('latin1').split('\n').slice(0, 7).join('\n') + '\n';
+  const native = runNative(Buffer.from(lines, 'latin1'), transcript.seedBefore);
+  return {
+    faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
+      const faults = [];
+      if (asStored(native.seedAfter) === asStored(transcript.seedBefore)) {
+        faults.push('the first moves draw no random column: the case shows nothing');
+      }
+      for (const ch of lines) {
+        if (ch === '\n') await page.keyboard.press('Enter');
+        else await page.keyboard.type(ch);
+        if (ch === '\n' && await waitForReadOrEnd(page)) faults.push('the game ended early');
+      }
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      const seed = await page.evaluate(() => window.vintorla.seedFile());
+      if (seed !== asStored(native.seedAfter)) {
+        faults.push(`seed file ${JSON.stringify(seed)}, expected ${JSON.stringify(asStored(native.seedAfter))}`);
+      }
+      return faults;
+    }),
+  };
+});
+
+// The site is self-contained: everything the page loads comes from the
+// folder served (a copy of it on any static host is the whole game).
+test('the page loads nothing from elsewhere', async (env) => {
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(WAIT_MS);
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    const faults = requests.filter((url) => !url.startsWith(env.url) && !url.startsWith('data:'))
+      .map((url) => `loaded from elsewhere: ${url}`);
+    for (const file of ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'xterm.css', 'page.js', 'page.css']) {
+      if (!requests.includes(env.url + file)) faults.push(`${file} was not requested`);
+    }
+    return { faults };
+  } finally {
+    await context.close();
+  }
+});
+
+// The level menu as the terminal shows it: code page 437 decoded, light grey
+// on black, 80 columns.
+test('the screen shows the level menu', async (env) => ({
+  faults: await withPage(env, null, async (page) => {
+    const faults = [];
+    await waitForReadOrEnd(page);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.vintorla.screen().some((line) => line.includes('4.-Depredador')));
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.vintorla.screen().some((line) => line.includes('Traus tu')));
+    const lines = await page.evaluate(() => window.vintorla.screen());
+    for (const text of ['1.-Nene de mamà', '3.-As del disfràs', 'NIVELL DE DIFICULTAT:', 'Traus tu (sí/no)?']) {
+      if (!lines.some((line) => line.includes(text))) faults.push(`the screen does not show ${JSON.stringify(text)}`);
+    }
+    const look = await page.evaluate(() => {
+      const rows = document.querySelector('.xterm-rows');
+      const probe = document.createElement('span');
+      probe.textContent = 'MMMMMMMMMM';
+      rows.appendChild(probe);
+      const cell = probe.getBoundingClientRect().width / 10;
+      probe.remove();
+      return {
+        color: getComputedStyle(rows).color,
+        background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
+        columns: Math.round(document.querySelector('.xterm-screen').getBoundingClientRect().width / cell),
+      };
+    });
+    if (look.color !== 'rgb(170, 170, 170)') faults.push(`text colour ${look.color}`);
+    if (look.background !== 'rgb(0, 0, 0)') faults.push(`background ${look.background}`);
+    if (look.columns !== 80) faults.push(`${look.columns} columns on the screen`);
+    return faults;
+  }),
+}));
+
+// A phone-sized window: the whole screen and the buttons are in view.
+test('a narrow window scales the screen down', async (env) => ({
+  faults: await withPage(env, null, async (page) => {
+    await page.setViewport({ width: 390, height: 700 });
+    await waitForReadOrEnd(page);
+    const faults = [];
+    const screen = await page.$eval('#screen', (box) => box.getBoundingClientRect().toJSON());
+    if (screen.right > 390) faults.push(`the screen reaches x = ${screen.right} in a 390-pixel window`);
+    const inner = await page.$eval('.xterm-screen', (box) => box.getBoundingClientRect().toJSON());
+    if (inner.right > screen.right + 1 || inner.bottom > screen.bottom + 1) {
+      faults.push(`the terminal (${JSON.stringify(inner)}) is cut by its box (${JSON.stringify(screen)})`);
+    }
+    const buttons = await page.$eval('#columns', (row) => row.getBoundingClientRect().toJSON());
+    if (buttons.bottom > 700) faults.push(`the buttons end at y = ${buttons.bottom} in a 700-pixel window`);
+    return faults;
+  }),
+}));
+
+// The column buttons type the column and Enter: a game played with them alone
+// is the game typed with the same lines.
+test('a game played with the buttons is the game typed', async (env) => {
+  const seed = asStored(loadTranscript('human-wins').seedBefore);
+  // The pause, level 1, "1" (not "no": the player opens), then columns.
+  const lines = ['1', '1', '1', '4', '4', '5', '3', '3', '6', '2', '2', '7', '7', '1', '5', '6', '0'];
+  const played = {};
+  const faults = [];
+  for (const way of ['buttons', 'keys']) {
+    faults.push(...await withPage(env, seed, async (page) => {
+      for (const line of lines) {
+        if (await waitForReadOrEnd(page)) break;
+        if (way === 'buttons') {
+          await page.click(`#columns button[data-column="${line}"]`);
+        } else {
+          await page.keyboard.type(line);
+          await page.keyboard.press('Enter');
+        }
+      }
+      await page.waitForFunction(() => window.vintorla.status() !== null);
+      played[way] = await runResult(page);
+      return [];
+    }));
+  }
+  const keys = played.keys;
+  faults.push(...compareRun(played.buttons, {
+    output: keys.output,
+    status: keys.status,
+    seedAfter: keys.seedFile === null ? null : Buffer.from(keys.seedFile, 'latin1'),
+  }));
+  const native = runNative(Buffer.from(lines.join('\n') + '\n', 'latin1'), Buffer.from(seed, 'latin1'));
+  faults.push(...compareRun(keys, native).map((f) => `typed against native: ${f}`));
+  return { faults };
+});
+
+// The line discipline: each case gives the keys typed and the input the game
+// must receive from them; the page must do what the native program does on
+// that input.
+const KEY_CASES = [
+  { name: 'Backspace erases', keys: '\n7\b1\nx\bno\n4\n', input: '\n1\nno\n4\n' },
+  { name: 'Backspace erases several', keys: '\n1\nsi\n12\b\b3\n', input: '\n1\nsi\n3\n' },
+  { name: 'Backspace on an empty line does nothing', keys: '\n\b\b1\nsi\n\b4\n', input: '\n1\nsi\n4\n' },
+  { name: 'Ctrl-D inside a line sends it without a line end', keys: '\n1\ns\x04i\n4\x04\n', input: '\n1\nsi\n4\n' },
+  { name: 'Ctrl-D on an empty line ends the input', keys: '\n1\n\x04si\n', input: '\n1\n' },
+  { name: 'Ctrl-Z on an empty line ends the input', keys: '\n\x1a1\n', input: '\n' },
+  // The game shows no typed byte, so this shows that an accent arrives as a
+  // byte (not dropped, not made ASCII); its value is the inverse of the table
+  // that the screen test checks on the game's output.
+  { name: 'accents typed come as code page 437', keys: '\nà\n2\nsí\n3\n', input: '\n\x85\n2\ns\xa1\n3\n' },
+  { name: 'Tab reaches the game, a blank to it', keys: '\n\t2\nsi\n3\t4\n', input: '\n\t2\nsi\n3\t4\n' },
+  { name: 'characters outside code page 437 are dropped', keys: '\n1\u20ac\nsi\n5\n', input: '\n1\nsi\n5\n' },
+];
+
+for (const c of KEY_CASES) {
+  test(`keys: ${c.name}`, async (env) => {
+    const seed = loadTranscript('human-wins').seedBefore;
+    const native = runNative(Buffer.from(c.input, 'latin1'), seed);
+    return {
+      faults: await withPage(env, asStored(seed), async (page) => {
+        await typeKeys(page, c.keys);
+        return compareRun(await runResult(page), native);
+      }),
+    };
+  });
+}
+
+// ---- running ----
+
+async function main() {
+  fs.mkdirSync(artifactsDir, { recursive: true });
+  const server = await serve(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  let browser = null;
+  const watchdog = setTimeout(() => {
+    console.log(`browser tests: still running after ${WHOLE_RUN_MS / 1000} s, stopped`);
+    if (browser) browser.process()?.kill('SIGKILL');
+    server.close();
+    process.exit(1);
+  }, WHOLE_RUN_MS);
+  let passed = 0;
+  let failed = 0;
+  let skipped = 0;
+  try {
+    browser = await launchBrowser();
+    // VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
+    const only = new RegExp(process.env.VINTORLA_WEB_TESTS || '');
+    for (const t of tests.filter((each) => only.test(each.name))) {
+      let outcome;
+      try {
+        outcome = await t.body({ browser, url, name: t.name });
+      } catch (error) {
+        outcome = { faults: [String(error && error.stack || error)] };
+      }
+      if (outcome.skip) {
+        ++skipped;
+        console.log(`SKIP ${t.name}: ${outcome.skip}`);
+      } else if (outcome.faults.length === 0) {
+        ++passed;
+        console.log(`PASS ${t.name}`);
+      } else {
+        ++failed;
+        console.log(`FAIL ${t.name}`);
+        for (const fault of outcome.faults) console.log(`     ${fault}`);
+      }
+    }
+  } finally {
+    if (browser) await browser.close();
+    server.close();
+    clearTimeout(watchdog);
+  }
+  console.log(`${passed} passed, ${failed} failed, ${skipped} skipped`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(`browser tests could not run: ${error && error.stack || error}`);
+  console.log('0 passed, 1 failed, 0 skipped');
+  process.exit(1);
+});

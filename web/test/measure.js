@@ -1,0 +1,149 @@
+// Figures of the page in headless chromium, served from 127.0.0.1:
+// - the time from navigation to the title screen (the game's first wait for
+//   a line), median of LOADS loads, and the bytes each load transfers;
+// - the time of each typed line of level-4 games (the human's move and the
+//   computer's answer, up to the next read), median of REPEATS runs, beside
+//   the native program's for the same lines (tools/move_times).
+//
+//   node web/test/measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { serve } = require('../serve.js');
+const { launchBrowser, typeKeys } = require('./driver.js');
+
+const [siteDir, transcriptsDir, moveTimes] = process.argv.slice(2);
+if (!siteDir || !transcriptsDir || !moveTimes) {
+  console.error('usage: node measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM');
+  process.exit(2);
+}
+const LOADS = 10;
+const REPEATS = 5;
+const GAMES = ['level-4-draw', 'level-4-computer-wins'];
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// Marks, in the page's own clock from navigation start: the first wait for
+// a line, every Enter pressed, every wait and the end of the run.
+function installMarks(seed) {
+  window.marks = { title: null, enters: [], waits: [] };
+  window.addEventListener('vintorla-reading', () => {
+    const now = performance.now();
+    if (window.marks.title === null) window.marks.title = now;
+    window.marks.waits.push(now);
+  });
+  window.addEventListener('vintorla-ended', () => window.marks.waits.push(performance.now()));
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') window.marks.enters.push(performance.now());
+  }, true);
+  if (seed === null) localStorage.removeItem('vintorla.num');
+  else localStorage.setItem('vintorla.num', seed);
+}
+
+async function freshPage(browser, url, seed) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(30000);
+  await page.evaluateOnNewDocument(installMarks, seed);
+  await page.goto(url);
+  return { page, context };
+}
+
+async function measureLoads(browser, url, server) {
+  const times = [];
+  const bytes = [];
+  for (let i = 0; i < LOADS; ++i) {
+    const before = server.bytesSent;
+    const { page, context } = await freshPage(browser, url, null);
+    await page.waitForFunction(() => window.marks.title !== null);
+    const shown = await page.evaluate(() => window.vintorla.screen().join('\n'));
+    if (!shown.includes('VINTORLA MELVOR 1.0')) throw new Error('the title screen is not shown');
+    times.push(await page.evaluate(() => window.marks.title));
+    bytes.push(server.bytesSent - before);
+    await context.close();
+  }
+  console.log(`navigation to the title screen, ${LOADS} loads: median ${median(times).toFixed(1)} ms ` +
+              `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)})`);
+  console.log(`bytes transferred per load (bodies, uncompressed): ${bytes.join(', ')}`);
+  const files = fs.readdirSync(siteDir).map((name) => `${name} ${fs.statSync(path.join(siteDir, name)).size}`);
+  console.log(`site: ${files.join(', ')}`);
+}
+
+// Per typed line: from the Enter to the next wait (or the end of the run).
+async function pageLineTimes(browser, url, transcript) {
+  const input = fs.readFileSync(path.join(transcript, 'input')).toString('latin1');
+  const seedFile = path.join(transcript, 'seed-before');
+  const seed = fs.existsSync(seedFile) ? fs.readFileSync(seedFile).toString('latin1') : null;
+  const runs = [];
+  for (let r = 0; r < REPEATS; ++r) {
+    const { page, context } = await freshPage(browser, url, seed);
+    await typeKeys(page, input);
+    const marks = await page.evaluate(() => window.marks);
+    runs.push(marks.enters.map((at) => marks.waits.find((wait) => wait >= at) - at));
+    await context.close();
+  }
+  return runs[0].map((_, line) => median(runs.map((run) => run[line])));
+}
+
+function nativeLineTimes(transcript) {
+  const seedFile = path.join(transcript, 'seed-before');
+  // The seed file in memory, as in the page: else the disk's cost of its
+  // rewrites at every draw would be measured, not the game.
+  const env = fs.existsSync('/dev/shm') ? { ...process.env, TMPDIR: '/dev/shm' } : process.env;
+  const out = childProcess.execFileSync(moveTimes, [
+    path.join(transcript, 'input'), fs.existsSync(seedFile) ? seedFile : '-', '200'], { encoding: 'latin1', env });
+  return out.trim().split('\n').map((row) => {
+    const fields = row.trim().split(/\s+/);
+    return { text: fields.length === 3 ? fields[1] : '', micros: Number(fields[fields.length - 1]) };
+  });
+}
+
+async function measureMoves(browser, url) {
+  for (const name of GAMES) {
+    const transcript = path.join(transcriptsDir, name);
+    const inPage = await pageLineTimes(browser, url, transcript);
+    const native = nativeLineTimes(transcript);
+    console.log(`\n${name}: each line from its Enter to the next read (level 4; native seed file in ` +
+                `${fs.existsSync('/dev/shm') ? '/dev/shm' : '/tmp'})`);
+    console.log('line  typed   native µs    page ms   page/native');
+    let nativeTotal = 0;
+    let pageTotal = 0;
+    const ratios = [];
+    inPage.forEach((ms, i) => {
+      const line = native[i];
+      if (!line) return;
+      nativeTotal += line.micros;
+      pageTotal += ms;
+      const ratio = line.micros >= 100 ? (ms * 1000) / line.micros : null;
+      if (ratio !== null) ratios.push(ratio);
+      console.log(`${String(i + 1).padStart(4)}  ${line.text.padEnd(6)} ${line.micros.toFixed(1).padStart(10)} ` +
+                  `${ms.toFixed(1).padStart(10)}   ${ratio === null ? '' : ratio.toFixed(1).padStart(8)}`);
+    });
+    console.log(`total: native ${(nativeTotal / 1000).toFixed(2)} ms, page ${pageTotal.toFixed(1)} ms; ` +
+                `page/native over the lines of 0.1 ms or more natively: median ${median(ratios).toFixed(1)}`);
+  }
+}
+
+async function main() {
+  const server = await serve(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launchBrowser();
+  try {
+    await measureLoads(browser, url, server);
+    await measureMoves(browser, url);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
