@@ -8,14 +8,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-# shellcheck source=../web/setup.sh
-source web/setup.sh
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! web_setup 3>&2 > "$log" 2>&1; then
-  cat "$log"
-  exit 1
-fi
+. tools/lib/setup.sh
+. web/setup.sh
+install_missing "to build the page" "${WEB_NEEDS[@]}"
+run_stage web-build "Building the page" web_build
 
 cmake --preset release > /dev/null
 cmake --build build/release --target draw_arithmetic > /dev/null

@@ -4,13 +4,8 @@
 # until stopped with Ctrl-C. The port: VINTORLA_WEB_PORT.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../web/setup.sh
-source "$top/web/setup.sh"
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! web_setup 3>&2 > "$log" 2>&1; then
-  cat "$log"
-  exit 1
-fi
-rm -f "$log"
+. "$top/tools/lib/setup.sh"
+. "$top/web/setup.sh"
+install_missing "to build the page" "${WEB_NEEDS[@]}"
+run_stage web-build "Building the page" web_build
 exec node "$top/web/serve.js" "$top/build/web/site" "${VINTORLA_WEB_PORT:-8080}"

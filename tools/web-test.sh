@@ -6,10 +6,11 @@
 # Screenshots of failed tests stay in build/web/test-artifacts/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=../web/setup.sh
-source "$top/web/setup.sh"
-web_setup test
-(cd "$top" && cmake --workflow --preset release)
+. "$top/tools/lib/setup.sh"
+. "$top/web/setup.sh"
+install_missing "to build and test the page" "${WEB_TEST_NEEDS[@]}"
+run_stage web-build "Building the page" web_build
+run_stage web-native "Building the native game to compare with" cmake --workflow --preset release
 artifacts="$top/build/web/test-artifacts"
 rm -rf "$artifacts"
 # The tests bound themselves; timeout is the last resort should they hang.

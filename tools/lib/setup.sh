@@ -1,5 +1,5 @@
-# Sourced by tools/play.sh and tools/test.sh, after they set `top` to the
-# checkout: what each command needs from the system, installing what is
+# Sourced by the play, test and web scripts of tools/, after they set `top`
+# to the checkout: what each command needs from the system, installing what is
 # missing, and running a stage quietly with one progress line.
 
 # What each command needs: "debian-package|test that it is there".
@@ -8,8 +8,26 @@ BUILD_NEEDS=(
   "ninja-build|command -v ninja"
   "g++|command -v g++"
 )
+# The page: emscripten's JavaScript optimizer needs Debian's acorn.
+WEB_NEEDS=(
+  "cmake|command -v cmake"
+  "ninja-build|command -v ninja"
+  "emscripten|command -v em++"
+  "nodejs|command -v node"
+  "npm|command -v npm"
+  "node-acorn|test -f /usr/share/nodejs/acorn/package.json"
+)
+# The browser tests also play the native program beside the page, in
+# chromium, whose screenshots need a monospace font.
+WEB_TEST_NEEDS=(
+  "${WEB_NEEDS[@]}"
+  "g++|command -v g++"
+  "chromium|command -v chromium"
+  "fonts-dejavu-core|fc-list 2>/dev/null | grep -qi mono"
+)
 TEST_NEEDS=(
   "${BUILD_NEEDS[@]}"
+  "${WEB_TEST_NEEDS[@]}"
   "libgtest-dev|test -f /usr/include/gtest/gtest.h"
   "libgmock-dev|test -f /usr/include/gmock/gmock.h"
   "libbenchmark-dev|test -f /usr/include/benchmark/benchmark.h"
