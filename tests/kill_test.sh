@@ -13,7 +13,7 @@ game=$(readlink -f "$1") history=$(readlink -f "$2")
 kills=${VINTORLA_KILLS:-${3:-300}}
 seed=${VINTORLA_KILL_SEED:-$$}
 RANDOM=$seed
-scratch=$(mktemp -d)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vintorla-kill.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 play=$scratch/play ref=$scratch/ref
 mkdir "$play" "$ref"
@@ -50,16 +50,10 @@ if ! before=$(first_line "$play/vintorla.num"); then
   echo "the first run left no seed file line"; exit 1
 fi
 
-# How long a session takes, started as the killed runs are, so that the
-# kills spread over a whole run.
-cp -p "$play/vintorla.num" "$ref/"
-start=${EPOCHREALTIME/./}
-for _ in 1 2 3 4 5; do
-  (cd "$ref" && exec "$game" < "$scratch/input" > /dev/null) &
-  wait $!
-done
-span=$(( (${EPOCHREALTIME/./} - start) / 5 ))
-[ "$span" -lt 1000 ] && span=1000
+# The kills spread over [0, span) microseconds after the start; span follows
+# the runs' length, so that about half the runs are killed and the kills
+# land anywhere in a run.
+span=4000
 
 signals=(KILL KILL KILL HUP TERM)
 made=0 finished=0 recreated=0 empty=0 partial=0 foreign=0 other_files=0 runs=0
@@ -82,7 +76,7 @@ while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
   status=$?
   ok=yes
   if [ "$status" -lt 128 ]; then
-    finished=$((finished + 1))
+    finished=$((finished + 1)) span=$((span - span / 16 + 1))
     last=$(tail -n 1 "$scratch/records")
     after=$(first_line "$play/vintorla.num") || after="(none)"
     if [ "$after" != "$last" ]; then
@@ -90,7 +84,7 @@ while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
       foreign=$((foreign + 1)) ok=no
     fi
   else
-    made=$((made + 1))
+    made=$((made + 1)) span=$((span + span / 16 + 1))
     if [ ! -s "$play/vintorla.num" ]; then
       echo "kill $made (SIG$signal after ${delay}us): the seed file is empty or gone"
       empty=$((empty + 1)) ok=no
@@ -119,7 +113,7 @@ session > "$scratch/input"
 records_of
 if grep -qx create "$scratch/records"; then recreated=$((recreated + 1)); echo "the last seed file left was recreated"; fi
 
-echo "kills made: $made (runs $runs, $finished ended before their kill; kills spread over ${span}us; VINTORLA_KILL_SEED=$seed)"
+echo "kills made: $made (runs $runs, $finished ended before their kill; kills spread over ${span}us at the end; VINTORLA_KILL_SEED=$seed)"
 echo "empty or missing: $empty, no whole first line: $partial, not a written record: $foreign," \
      "recreated by the next run: $recreated, other files: $other_files"
 [ "$made" -ge "$kills" ] || { echo "too few kills landed before the runs ended"; exit 1; }
