@@ -14,7 +14,9 @@ kills=${VINTORLA_KILLS:-${3:-300}}
 seed=${VINTORLA_KILL_SEED:-$$}
 RANDOM=$seed
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vintorla-kill.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# Only this shell cleans up: a forked child killed before it runs the game
+# would otherwise run the trap and remove the scratch files.
+trap '[ "$BASHPID" = '"$$"' ] && rm -rf "$scratch"' EXIT
 play=$scratch/play ref=$scratch/ref
 mkdir "$play" "$ref"
 

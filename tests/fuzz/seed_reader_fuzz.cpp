@@ -6,11 +6,14 @@
 // - seven digits cannot tell every single apart, so one round trip may move
 //   the text (1.000000E+028 reads as 9.99999944E+27, which writes as
 //   9.999999E+027), but the text it gives then stays put;
-// - a value in 0..1, the seed's range, keeps its text from the first round.
+// - a value in 0..1, the seed's range, keeps its text from the first round,
+//   except among the subnormal singles (below 1.17549435E-38), which are
+//   coarser than seven digits: 1.000000E-038 reads as 9.99999e-39.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -82,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string first = rewrite(c, OPEN_EXISTING, value);
     const std::string second = rewrite(c, OPEN_EXISTING, readBack(c));
     if (rewrite(c, OPEN_EXISTING, readBack(c)) != second) std::abort();
-    if (value >= 0.0F && value <= 1.0F && second != first) std::abort();
+    const bool normal = value == 0.0F || value >= std::numeric_limits<float>::min();
+    if (normal && value <= 1.0F && second != first) std::abort();
     return 0;
 }
