@@ -221,7 +221,7 @@ IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
                                     : ::write(channel.fd, record.data(), length);
     } while (wrote < 0 && errno == EINTR);
     if (wrote < 0 || static_cast<std::size_t>(wrote) < length) {
-        // The file keeps what it held: no cut at the close.
+        // No cut at the close: the file keeps its old line.
         channel.cutAtClose = false;
         if (wrote < 0) {
             return failFile(console, channel, fileSystemFailure(errno, OPEN_CREATE),

@@ -28,9 +28,10 @@ inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
  *
  * A write goes over the old content and the close cuts what is left after
  * it, never the other way round: a kill at any moment leaves the old line
- * or the new one first in the file. A write that fails leaves the file as
- * it was. The file is opened read-write when allowed, else write-only, else
- * read-only; a channel that cannot write fails at its first write.
+ * or the new one first in the file. After a write that fails nothing is
+ * cut, so a full device keeps the old line. The file is opened read-write
+ * when allowed, else write-only, else read-only; a channel that cannot
+ * write fails at its first write.
  */
 struct FileChannel {
     int directory = AT_FDCWD;
