@@ -4,7 +4,9 @@
 # kill the seed file's first line must be a whole record the program wrote:
 # the one it held before the run, or one the same session writes when it is
 # not killed (seed_history prints those). The next run must then read the
-# file without recreating it.
+# file without recreating it. Now and then a run starts from a line the
+# program cannot read, which it recreates: killed, it leaves that line or a
+# record.
 #   kill_test.sh GAME SEED_HISTORY [KILLS]
 # KILLS (default 300) may also come from VINTORLA_KILLS, which wins; the
 # random sequence from VINTORLA_KILL_SEED, to replay a failing run.
@@ -57,13 +59,25 @@ fi
 # land anywhere in a run.
 span=4000
 
+UNREADABLE="hola, aixo no es cap nombre"  # longer than a record
 signals=(KILL KILL KILL HUP TERM)
 made=0 finished=0 recreated=0 empty=0 partial=0 foreign=0 other_files=0 runs=0
 while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
   runs=$((runs + 1))
   session > "$scratch/input"
+  # Now and then a file the program cannot read, so that the kills also
+  # land in its recreation.
+  from=""
+  if [ $((RANDOM % 8)) = 0 ]; then
+    before=$UNREADABLE from=" from an unreadable file"
+    printf '%s\r\n' "$before" > "$play/vintorla.num"
+  fi
   records_of
-  if grep -qx create "$scratch/records"; then
+  if [ "$before" = "$UNREADABLE" ]; then
+    if ! grep -qx create "$scratch/records"; then
+      echo "run $runs: an unreadable seed file was not recreated"; foreign=$((foreign + 1))
+    fi
+  elif grep -qx create "$scratch/records"; then
     recreated=$((recreated + 1))
     echo "run $runs: the seed file left by the kill before was recreated:"
     od -c "$play/vintorla.num" | head -4
@@ -88,13 +102,13 @@ while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
   else
     made=$((made + 1)) span=$((span + span / 16 + 1))
     if [ ! -s "$play/vintorla.num" ]; then
-      echo "kill $made (SIG$signal after ${delay}us): the seed file is empty or gone"
+      echo "kill $made (SIG$signal after ${delay}us$from): the seed file is empty or gone"
       empty=$((empty + 1)) ok=no
     elif ! after=$(first_line "$play/vintorla.num"); then
-      echo "kill $made (SIG$signal after ${delay}us): no whole first line:"; od -c "$play/vintorla.num" | head -4
+      echo "kill $made (SIG$signal after ${delay}us$from): no whole first line:"; od -c "$play/vintorla.num" | head -4
       partial=$((partial + 1)) ok=no
     elif [ "$after" != "$before" ] && ! grep -qxF -- "$after" "$scratch/records"; then
-      echo "kill $made (SIG$signal after ${delay}us): '$after' is a line the program did not write"
+      echo "kill $made (SIG$signal after ${delay}us$from): '$after' is a line the program did not write"
       foreign=$((foreign + 1)) ok=no
     fi
   fi
@@ -113,7 +127,9 @@ done
 # The last file left must be read as well.
 session > "$scratch/input"
 records_of
-if grep -qx create "$scratch/records"; then recreated=$((recreated + 1)); echo "the last seed file left was recreated"; fi
+if [ "$before" != "$UNREADABLE" ] && grep -qx create "$scratch/records"; then
+  recreated=$((recreated + 1)); echo "the last seed file left was recreated"
+fi
 
 echo "kills made: $made (runs $runs, $finished ended before their kill; kills spread over ${span}us at the end; VINTORLA_KILL_SEED=$seed)"
 echo "empty or missing: $empty, no whole first line: $partial, not a written record: $foreign," \
