@@ -28,6 +28,7 @@ for target in "${targets[@]}"; do
   cp tests/fuzz/corpus/"$target"/* "$work/$target/corpus/"
   # libFuzzer writes each job's log to fuzz-N.log in the current directory.
   ( cd "$work/$target/jobs"
+    export TMPDIR=$work/$target  # the targets' own scratch directories
     status=0
     "$top/build/fuzz/tests/fuzz/${target}_fuzz" -jobs="$workers" -workers="$workers" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
