@@ -81,10 +81,11 @@ bool readFileLine(FileChannel& channel, IoFailure& failure) {
     return true;
 }
 
-// Closes the descriptor; a channel that has written is cut after its last line.
+// Closes the descriptor, cutting the file after the last line written unless
+// a write failed.
 bool releaseChannel(FileChannel& channel, int& error) {
     bool ok = true;
-    if (channel.writing && channel.regularFile) {
+    if (channel.cutAtClose && channel.regularFile) {
         while (::ftruncate(channel.fd, channel.position) != 0) {
             if (errno == EINTR) continue;
             error = errno;
@@ -95,6 +96,7 @@ bool releaseChannel(FileChannel& channel, int& error) {
     ::close(channel.fd);
     channel.fd = -1;
     channel.writing = false;
+    channel.cutAtClose = false;
     return ok;
 }
 
@@ -131,17 +133,18 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
     channel.nameLength = name.copy(channel.name.data(), channel.name.size() - 1);
     channel.name[channel.nameLength] = '\0';
 
+    // No O_TRUNC: an existing file is emptied by the cut after the first
+    // write, so that a kill in between leaves the old content, not nothing.
     const int create = mode == OPEN_CREATE ? O_CREAT : 0;
-    const int empty = mode == OPEN_CREATE ? O_TRUNC : 0;
-    int fd = openRetrying(channel.directory, channel.name.data(), O_RDWR | create | empty);
+    int fd = openRetrying(channel.directory, channel.name.data(), O_RDWR | create);
     bool canRead = true;
     bool canWrite = true;
     if (fd < 0 && isPermissionRefusal(errno)) {
-        fd = openRetrying(channel.directory, channel.name.data(), O_WRONLY | create | empty);
+        fd = openRetrying(channel.directory, channel.name.data(), O_WRONLY | create);
         canRead = false;
     }
     if (fd < 0 && isPermissionRefusal(errno)) {
-        // Read-only: the file is not emptied, and the first write fails.
+        // Read-only: the first write fails.
         fd = openRetrying(channel.directory, channel.name.data(), O_RDONLY | create);
         canRead = true;
         canWrite = false;
@@ -158,6 +161,7 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
     channel.canWrite = canWrite;
     channel.regularFile = S_ISREG(status.st_mode);
     channel.writing = mode == OPEN_CREATE;
+    channel.cutAtClose = channel.writing;
     channel.position = 0;
     channel.bufferStart = channel.bufferEnd = 0;
     channel.atEnd = false;
@@ -196,17 +200,9 @@ IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
         return failFile(console, channel, fileSystemFailure(EBADF, OPEN_CREATE), Statement::WriteReal);
     }
     if (!channel.canWrite) return failFile(console, channel, PROTECTED_FILE, Statement::WriteReal);
-    if (!channel.writing) {
-        // Turning from reading to writing cuts the file at the current position.
-        if (channel.regularFile) {
-            if (::ftruncate(channel.fd, channel.position) != 0 ||
-                ::lseek(channel.fd, channel.position, SEEK_SET) < 0) {
-                return failFile(console, channel, fileSystemFailure(errno, OPEN_CREATE),
-                                Statement::WriteReal);
-            }
-        }
-        channel.writing = true;
-    }
+    // Turning from reading to writing cuts the file at the current position:
+    // the cut comes at the close, after the new line is written over the old.
+    channel.writing = true;
     RealField field{};
     const std::string_view text = formatRealField(value, field);
     std::array<char, 32> record{};
@@ -217,17 +213,25 @@ IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
     record[length++] = '\r';
     record[length++] = '\n';
 
+    // A regular file is written at the channel's position, past whatever the
+    // reads took into the buffer; anything else just takes the bytes.
     ssize_t wrote = -1;
     do {
-        wrote = ::write(channel.fd, record.data(), length);
+        wrote = channel.regularFile ? ::pwrite(channel.fd, record.data(), length, channel.position)
+                                    : ::write(channel.fd, record.data(), length);
     } while (wrote < 0 && errno == EINTR);
-    if (wrote < 0) {
-        return failFile(console, channel, fileSystemFailure(errno, OPEN_CREATE), Statement::WriteReal);
-    }
-    channel.position += wrote;
-    if (static_cast<std::size_t>(wrote) < length) {
+    if (wrote < 0 || static_cast<std::size_t>(wrote) < length) {
+        // No cut at the close: the file keeps its old line.
+        channel.cutAtClose = false;
+        if (wrote < 0) {
+            return failFile(console, channel, fileSystemFailure(errno, OPEN_CREATE),
+                            Statement::WriteReal);
+        }
+        channel.position += wrote;
         return failFile(console, channel, DEVICE_FULL, Statement::WriteReal);
     }
+    channel.position += wrote;
+    channel.cutAtClose = true;
     console.resumeArmed = false;
     return IoOutcome::Done;
 }

@@ -12,7 +12,7 @@
 
 enum class OpenMode {
     Existing,  // the file must exist; positioned at the start for reading
-    Create,    // created, or emptied if it exists; positioned for writing
+    Create,    // created if missing; positioned for writing, the old content cut at the close
 };
 inline constexpr OpenMode OPEN_EXISTING = OpenMode::Existing;
 inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
@@ -21,17 +21,23 @@ inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
  * The channel. `directory` is where plain names are opened: the current
  * directory for the game, a scratch directory for tests.
  *
- *   closed --open--> reading --first write: cut at position--> writing
- *      ^                |                                          |
- *      +--- close ------+------- close: cut after the last line ---+
+ *   closed --open--> reading --first write--> writing
+ *      ^                |                          |
+ *      +--- close ------+-- close: cut after ------+
+ *                              the last line
  *
- * The file is opened read-write when allowed, else write-only, else
- * read-only; a channel that cannot write fails at its first write.
+ * A write goes over the old content and the close cuts what is left after
+ * it, never the other way round: a kill at any moment leaves the old line
+ * or the new one first in the file. After a write that fails nothing is
+ * cut, so a full device keeps the old line. The file is opened read-write
+ * when allowed, else write-only, else read-only; a channel that cannot
+ * write fails at its first write.
  */
 struct FileChannel {
     int directory = AT_FDCWD;
     int fd = -1;
     bool writing = false;
+    bool cutAtClose = false;  // what follows `position` goes at the close
     bool canWrite = false;
     bool canRead = false;
     bool regularFile = false;
@@ -67,8 +73,8 @@ IoOutcome readReal(Console& console, FileChannel& channel, float& variable);
 // One line: a blank, a blank, the REAL field, CR LF.
 IoOutcome writeReal(Console& console, FileChannel& channel, float value);
 
-// Cuts the file after the last line written (a channel only read is not
-// cut) and closes it. Closing a closed channel does nothing.
+// Cuts the file after the last line written (a channel only read, or one
+// whose write failed, is not cut) and closes it. Closing a closed channel does nothing.
 IoOutcome closeFileChannel(Console& console, FileChannel& channel);
 
 // The program's ending: an open channel is closed as closeFileChannel does,

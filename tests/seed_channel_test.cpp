@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/seed_channel.h"
@@ -173,6 +177,81 @@ TEST(FileSystemFailures, MapToTheirCategories) {
     EXPECT_EQ(fileSystemFailure(EMFILE, OPEN_CREATE).category, 4);
     EXPECT_EQ(fileSystemFailure(EIO, OPEN_CREATE).category, 4);
     EXPECT_EQ(fileSystemFailure(EIO, OPEN_CREATE).number, 1030 + EIO);
+}
+
+// Each moment of a rewrite or a recreation, as a kill could find it: the
+// file holds the old content until the new line is written over its start,
+// and the close cuts what is left. The file stays the same file, with its
+// permissions.
+struct RewriteCase {
+    const char* name;
+    OpenMode mode;
+    const char* before;
+};
+
+class RewriteMoments : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteMoments, NeverLeaveTheFileWithoutAWholeFirstLine) {
+    const RewriteCase& c = GetParam();
+    ChannelFixture f;
+    const std::string before = c.before;
+    f.directory.write(NAME, before);
+    ASSERT_EQ(::fchmodat(f.directory.fd(), NAME.c_str(), 0640, 0), 0);
+    struct stat original {};
+    ASSERT_EQ(::fstatat(f.directory.fd(), NAME.c_str(), &original, 0), 0);
+    const std::string line = "   6.125448E-001\r\n";
+
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, c.mode), IoOutcome::Done);
+    EXPECT_EQ(f.directory.read(NAME), before) << "after the open";
+    ASSERT_EQ(writeReal(f.console(), f.channel(), 0.6125448F), IoOutcome::Done);
+    const std::string tail = before.size() > line.size() ? before.substr(line.size()) : "";
+    EXPECT_EQ(f.directory.read(NAME), line + tail) << "after the write";
+    ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+    EXPECT_EQ(f.directory.read(NAME), line) << "after the close";
+
+    struct stat after {};
+    ASSERT_EQ(::fstatat(f.directory.fd(), NAME.c_str(), &after, 0), 0);
+    EXPECT_EQ(after.st_ino, original.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, RewriteMoments,
+    ::testing::Values(
+        RewriteCase{"RewriteOfAWrittenLine", OPEN_EXISTING, "   7.980000E-001\r\n"},
+        RewriteCase{"RewriteOfLongerContent", OPEN_EXISTING, "   1.111111E-001\r\nsecond line\r\n"},
+        RewriteCase{"RewriteOfShorterContent", OPEN_EXISTING, "0.5\n"},
+        RewriteCase{"RecreationOverAWord", OPEN_CREATE, "hola\r\n"},
+        RewriteCase{"RecreationOverALongLine", OPEN_CREATE, "                              x\r\nmore\r\n"},
+        RewriteCase{"RecreationOfAnEmptyFile", OPEN_CREATE, ""}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// A write the file system refuses (here: over the file size limit) leaves
+// the old content, also at the program's ending, where an empty file would
+// lose the player's random sequence.
+TEST(SeedChannel, FailedWriteKeepsTheOldContent) {
+    for (OpenMode mode : {OPEN_EXISTING, OPEN_CREATE}) {
+        ChannelFixture f;
+        const std::string before = "   7.980000E-001\r\n";
+        f.directory.write(NAME, before);
+        ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, mode), IoOutcome::Done);
+
+        struct rlimit limit {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit none = limit;
+        none.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        const IoOutcome outcome = writeReal(f.console(), f.channel(), 0.5F);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previousSignal);
+
+        EXPECT_EQ(outcome, IoOutcome::Stopped);
+        ASSERT_TRUE(f.failure());
+        EXPECT_EQ(f.failure()->number, 1030 + EFBIG);
+        closeAtEnd(f.channel());
+        EXPECT_EQ(f.directory.read(NAME), before) << (mode == OPEN_CREATE ? "recreation" : "rewrite");
+    }
 }
 
 }  // namespace

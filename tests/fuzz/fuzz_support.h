@@ -9,11 +9,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// One directory for the whole fuzzing process; each input starts from a
-// fresh seed file (or none).
+// One directory for the whole fuzzing process, under TMPDIR when set (so
+// that tools/fuzz.sh removes it); each input starts from a fresh seed file
+// (or none).
 inline int fuzzDirectory() {
     static const int fd = [] {
-        std::string path = "/tmp/vintorla-fuzz-XXXXXX";
+        const char* const tmp = std::getenv("TMPDIR");
+        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vintorla-fuzz-XXXXXX";
         if (::mkdtemp(path.data()) == nullptr) std::abort();
         return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }();
