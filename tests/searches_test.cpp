@@ -97,6 +97,8 @@ TEST_P(ColumnHazardsTable, FlagsTheColumnWhoseSquareAboveHelpsTheOtherSide) {
     computeColumnHazards(memory, unsafe, position.board, position.heights, HUMAN_PIECE, reserved);
     EXPECT_EQ(unsafe, flagsOn(c.unsafe));
     EXPECT_EQ(reserved, flagsOn(c.reserved));
+    // Its stacked threat searches only check: they record nothing.
+    EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{0, 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         // at 3 the human's answer 3 makes a stacked threat.
         HazardCase{"HumansStackedThreatAbove", {".......", ".......", ".......", "....X..", "..O.OO.", "O.XXXO."}, {3}, {}},
         // The same for the computer, after a human piece in column 1.
-        HazardCase{"ComputersStackedThreatAbove", {".......", ".......", ".......", ".X.....", "OO.....", "OO.XXX."}, {}, {1}}),
+        HazardCase{"ComputersStackedThreatAbove", {".......", ".......", ".......", ".X.....", "OO.....", "OO.XXX."}, {}, {1}},
+        // The computer's stacked threat in column 4 stands already: a human
+        // piece in (1,4) leaves the computer's win in (2,4) on top of it.
+        HazardCase{"StandingStackedThreat", {".......", ".......", ".......", ".......", "XXX....", "XXX...."}, {}, {4}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ColumnHazards, FullColumnKeepsItsOldFlagsAndNothingElseChanges) {
@@ -268,55 +273,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- stacked threat fill ----
 
-TEST(StackFill, SafeFillAnswersTheColumn) {
-    const Position position = positionFromPicture(STACK_IN_FOUR);
+struct FillCase {
+    const char* name;
+    Picture picture;
+    std::vector<int> unsafe;
+    std::int32_t column;
+};
+
+class StackFillTable : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(StackFillTable, FillsTowardTheFirstStackedThreatWhenSafe) {
+    const FillCase& c = GetParam();
+    const Position position = positionFromPicture(c.picture);
     SearchMemory memory;
     std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, ColumnFlags{});
-    EXPECT_EQ(column, 4);
+    findStackFillColumn(memory, position.board, column, position.heights, flagsOn(c.unsafe));
+    EXPECT_EQ(column, c.column);
 }
 
-TEST(StackFill, UnsafeFillAnswersZero) {
-    // The human's row 2 in columns 5 to 7 would be completed on top of the
-    // computer's piece in row 1 of column 4.
-    const Position position = positionFromPicture(
-        {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"});
-    SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, ColumnFlags{});
-    EXPECT_EQ(column, 0);
-}
-
-TEST(StackFill, ALaterFillLevelThatComesOutUnsafeGivesUp) {
-    // The computer's stacked threat in column 4 at rows 3 and 4 (the
-    // diagonals from (1,2) and (1,1)), three levels above the empty column:
-    // the fill check goes through every level up to row 3, and one of them
-    // flags the column.
-    const Position position = positionFromPicture(
-        {".......", ".......", "....X..", "O.X.O.O", "OXX.O.O", "XXX.OXO"});
-    SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, ColumnFlags{});
-    EXPECT_EQ(column, 0);
-}
-
-TEST(StackFill, AColumnWithTwoFreeSquaresIsExamined) {
-    // Column 2 holds four pieces; its top two squares form the computer's stacked threat.
-    const Position position = positionFromPicture(
-        {"..O.O..", "..XOO..", ".XOXX..", ".XXOX..", ".XOXX..", "OOXOO.."});
-    SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, ColumnFlags{});
-    EXPECT_EQ(column, 2);
-}
-
-TEST(StackFill, UnsafeOrNearlyFullColumnsArePassedOver) {
-    const Position position = positionFromPicture(STACK_IN_FOUR);
-    SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, flagsOn({4}));
-    EXPECT_EQ(column, UNTOUCHED);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Positions, StackFillTable,
+    ::testing::Values(
+        FillCase{"SafeFillAnswersTheColumn", STACK_IN_FOUR, {}, 4},
+        FillCase{"UnsafeColumnPassedOver", STACK_IN_FOUR, {4}, UNTOUCHED},
+        // The human's row 2 in columns 5 to 7 would be completed on top of the
+        // computer's piece in row 1 of column 4.
+        FillCase{"UnsafeFillAnswersZero", {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"}, {}, 0},
+        // The computer's stacked threat in column 4 at rows 3 and 4 (the
+        // diagonals from (1,2) and (1,1)), three levels above the empty
+        // column: the fill check goes through every level up to row 3, and
+        // one of them flags the column.
+        FillCase{"ALaterFillLevelThatComesOutUnsafeGivesUp", {".......", ".......", "....X..", "O.X.O.O", "OXX.O.O", "XXX.OXO"}, {}, 0},
+        // Column 2 holds four pieces; its top two squares form the computer's stacked threat.
+        FillCase{"AColumnWithTwoFreeSquaresIsExamined", {"..O.O..", "..XOO..", ".XOXX..", ".XXOX..", ".XOXX..", "OOXOO.."}, {}, 2}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StackFill, KeptReservedFlagsChangeTheNextAnswer) {
     // A stacked threat of the computer in column 4, rows 3 and 4, two levels

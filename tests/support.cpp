@@ -34,7 +34,11 @@ void ScratchDirectory::write(const std::string& name, std::string_view content) 
 }
 
 std::optional<std::string> ScratchDirectory::read(const std::string& name) const {
-    std::ifstream file(path_ + "/" + name, std::ios::binary);
+    return readWholeFile(path_ + "/" + name);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream content;
     content << file.rdbuf();

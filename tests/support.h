@@ -33,6 +33,9 @@ struct Session {
     int status = -1;
 };
 
+// A whole file's bytes, or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
 // Plays one whole run with this console input, the seed file in `directory`.
 Session playSession(std::string_view input, const ScratchDirectory& directory);
 

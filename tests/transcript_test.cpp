@@ -21,13 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
+std::optional<std::string> readFile(const fs::path& path) { return readWholeFile(path.string()); }
 
 std::vector<std::string> caseNames() {
     std::vector<std::string> names;
