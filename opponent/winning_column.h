@@ -8,3 +8,7 @@
 // Writes `column` only when a winning column is found; reads the rest only.
 void findWinningColumn(const Board& board, std::int32_t& column, const ColumnHeights& heights,
                        char piece);
+
+// The same search on the side's cells alone, for the searches that look one
+// move ahead: `wins` is winningCells(own). Answers the column, or 0.
+std::int32_t firstWinningColumn(CellMask own, CellMask wins, const ColumnHeights& heights);

@@ -181,9 +181,11 @@ TEST(FourInRow, AgreesWithTheCellScanOnRandomBoards) {
     for (int trial = 0; trial < 200000; ++trial) {
         Board board = emptyBoard();
         const unsigned density = 1 + next() % 4;
-        for (char& cell : board) {
-            const unsigned roll = next() % 8;
-            cell = roll < density ? HUMAN_PIECE : roll < 2 * density ? COMPUTER_PIECE : EMPTY_CELL;
+        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+            for (int r = 1; r <= BOARD_ROWS; ++r) {
+                const unsigned roll = next() % 8;
+                setCell(board, r, c, roll < density ? HUMAN_PIECE : roll < 2 * density ? COMPUTER_PIECE : EMPTY_CELL);
+            }
         }
         for (char piece : {HUMAN_PIECE, COMPUTER_PIECE}) {
             const bool expected = scanForFour(piece, board);
@@ -201,10 +203,10 @@ TEST(FourInRow, EveryLineOfTheBoardIsFoundAlone) {
             for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
                 if (r + 3 * dr > BOARD_ROWS || c + 3 * dc < 1 || c + 3 * dc > BOARD_COLUMNS) continue;
                 Board board = emptyBoard();
-                for (int k = 0; k < 4; ++k) cellAt(board, r + k * dr, c + k * dc) = COMPUTER_PIECE;
+                for (int k = 0; k < 4; ++k) setCell(board, r + k * dr, c + k * dc, COMPUTER_PIECE);
                 EXPECT_TRUE(hasFourInRow(COMPUTER_PIECE, board)) << r << "," << c;
                 EXPECT_FALSE(hasFourInRow(HUMAN_PIECE, board));
-                cellAt(board, r + 3 * dr, c + 3 * dc) = EMPTY_CELL;
+                setCell(board, r + 3 * dr, c + 3 * dc, EMPTY_CELL);
                 EXPECT_FALSE(hasFourInRow(COMPUTER_PIECE, board)) << "three of " << r << "," << c;
                 ++lines;
             }

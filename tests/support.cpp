@@ -68,7 +68,7 @@ Position positionFromPicture(const Picture& rowsTopFirst) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             const char cell = text[static_cast<std::size_t>(c - 1)];
             if (cell == 'O' || cell == 'X') {
-                cellAt(position.board, row, c) = cell;
+                setCell(position.board, row, c, cell);
                 if (heightOf(position.heights, c) == 0) heightOf(position.heights, c) = row;
             }
         }
