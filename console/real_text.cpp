@@ -1,7 +1,7 @@
 #include "console/real_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,9 +16,13 @@ struct RoundedDigits {
     int exponent;
 };
 
-// The first significant digits of |value| as printf gives them: "d.ddd...e+XX".
+// The first significant digits of |value|, correctly rounded, as printf's
+// %.*e would give them: "d.ddd...e+XX", ended by a NUL.
 void printDigits(float value, int precision, std::array<char, 160>& text) {
-    std::snprintf(text.data(), text.size(), "%.*e", precision, std::fabs(static_cast<double>(value)));
+    const auto result = std::to_chars(text.data(), text.data() + text.size() - 1,
+                                      std::fabs(static_cast<double>(value)), std::chars_format::scientific,
+                                      precision);
+    *result.ptr = '\0';
 }
 
 RoundedDigits roundToSignificantDigits(float value) {

@@ -4,31 +4,45 @@
 #include "opponent/search_memory.h"
 #include "opponent/winning_column.h"
 
+namespace {
+
+// The landing squares once a piece has landed on `square`: the one above it
+// takes its place (none above row 6).
+CellMask afterLanding(CellMask landing, CellMask square) {
+    return (landing & ~square) | ((square << 1) & ALL_CELLS);
+}
+
+}  // namespace
+
 void findDoubleThreatColumn(const Board& board, const ColumnHeights& heights, std::int32_t& column,
                             char piece, const ColumnFlags& unsafe, const ColumnFlags& reserved) {
-    // 1. The other side's pieces never change the piece's wins: only the
-    // squares its block takes matter, and the heights say which.
+    // 1. The other side's pieces never change the piece's wins: its block
+    // only takes a square, and the landing squares say which.
     const CellMask own = piecesOf(board, piece);
+    const CellMask landing = landingSquares(heights);
     // 2.
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
         if (heightOf(heights, c) >= BOARD_ROWS) continue;                      // 2.1
-        ColumnHeights scratchHeights = heights;                                 // 2.2
-        // 2.3 The trial move.
-        const CellMask trial = own | landingSquare(scratchHeights, c);
-        heightOf(scratchHeights, c) += 1;
+        // 2.7 and 2.9 first: they only read the flags, and a flagged column
+        // cannot be answered whatever its trial gives.
+        if (flagOf(unsafe, c) == 1) continue;
+        if (piece == HUMAN_PIECE && flagOf(reserved, c) == 1) continue;
+        // 2.2, 2.3 The trial move, from the caller's position.
+        const CellMask trialSquare = landing & columnCells(c);
+        const CellMask trial = own | trialSquare;
+        const CellMask trialLanding = afterLanding(landing, trialSquare);
         const CellMask trialWins = winningCells(trial);
-        const std::int32_t firstWin = firstWinningColumn(trial, trialWins, scratchHeights);  // 2.4
+        const std::int32_t firstWin = firstWinningColumn(trial, trialWins, trialLanding);  // 2.4
         if (firstWin == 0) continue;
-        // 2.5 The block takes the landing square of firstWin from the piece,
-        // should it hold one there.
-        const CellMask blocked = trial & ~landingSquare(scratchHeights, firstWin);
-        heightOf(scratchHeights, firstWin) += 1;
+        // 2.5 The block takes the landing square of firstWin, and with it the
+        // piece's own piece, should one stand there.
+        const CellMask blockSquare = trialLanding & columnCells(firstWin);
+        const CellMask blocked = trial & ~blockSquare;
         const CellMask blockedWins = blocked == trial ? trialWins : winningCells(blocked);
-        const std::int32_t secondWin = firstWinningColumn(blocked, blockedWins, scratchHeights);  // 2.6
+        const std::int32_t secondWin =                                          // 2.6
+            firstWinningColumn(blocked, blockedWins, afterLanding(trialLanding, blockSquare));
         if (secondWin == 0) continue;
-        if (flagOf(unsafe, c) == 1) continue;                                   // 2.7
         if (secondWin == firstWin) continue;                                    // 2.8
-        if (piece == HUMAN_PIECE && flagOf(reserved, c) == 1) continue;         // 2.9
         column = c;                                                             // 2.10
         return;
     }

@@ -10,5 +10,6 @@ void findWinningColumn(const Board& board, std::int32_t& column, const ColumnHei
                        char piece);
 
 // The same search on the side's cells alone, for the searches that look one
-// move ahead: `wins` is winningCells(own). Answers the column, or 0.
-std::int32_t firstWinningColumn(CellMask own, CellMask wins, const ColumnHeights& heights);
+// move ahead: `wins` is winningCells(own) and `landing` the landing square of
+// every column with room. Answers the column, or 0.
+std::int32_t firstWinningColumn(CellMask own, CellMask wins, CellMask landing);
