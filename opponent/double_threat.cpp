@@ -14,7 +14,7 @@ CellMask afterLanding(CellMask landing, CellMask square) {
 
 }  // namespace
 
-void findDoubleThreatColumn(const Board& board, const ColumnHeights& heights, std::int32_t& column,
+void findDoubleThreatColumn(SearchMemory& memory, const Board& board, const ColumnHeights& heights, std::int32_t& column,
                             char piece, const ColumnFlags& unsafe, const ColumnFlags& reserved) {
     // 1. The other side's pieces never change the piece's wins: its block
     // only takes a square, and the landing squares say which.
@@ -31,14 +31,14 @@ void findDoubleThreatColumn(const Board& board, const ColumnHeights& heights, st
         const CellMask trialSquare = landing & columnCells(c);
         const CellMask trial = own | trialSquare;
         const CellMask trialLanding = afterLanding(landing, trialSquare);
-        const CellMask trialWins = winningCells(trial);
+        const CellMask trialWins = winsOf(memory, trial);
         const std::int32_t firstWin = firstWinningColumn(trial, trialWins, trialLanding);  // 2.4
         if (firstWin == 0) continue;
         // 2.5 The block takes the landing square of firstWin, and with it the
         // piece's own piece, should one stand there.
         const CellMask blockSquare = trialLanding & columnCells(firstWin);
         const CellMask blocked = trial & ~blockSquare;
-        const CellMask blockedWins = blocked == trial ? trialWins : winningCells(blocked);
+        const CellMask blockedWins = blocked == trial ? trialWins : winsOf(memory, blocked);
         const std::int32_t secondWin =                                          // 2.6
             firstWinningColumn(blocked, blockedWins, afterLanding(trialLanding, blockSquare));
         if (secondWin == 0) continue;

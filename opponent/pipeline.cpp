@@ -34,9 +34,9 @@ bool chooseComputerMove(Run& run) {
     // Defence: what the human could do next, the computer takes first.
     computeColumnHazards(memory, g.unsafeColumns, g.board, g.columnHeights, g.searchPiece,  // 1
                          g.reservedColumns);
-    findWinningColumn(g.board, chosen, g.columnHeights, g.searchPiece);                     // 2
+    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                     // 2
     if (chosen == 0) {                                                                       // 3
-        findDoubleThreatColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
                                g.reservedColumns);
     }
     if (chosen == 0) applyOpeningRule(g);                                                    // 4
@@ -51,10 +51,10 @@ bool chooseComputerMove(Run& run) {
     // Attack: the computer's own double threat and win replace any earlier choice.
     g.searchPiece = COMPUTER_PIECE;                                                          // 7
     if (level > 1) {                                                                         // 8
-        findDoubleThreatColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
                                g.reservedColumns);
     }
-    findWinningColumn(g.board, chosen, g.columnHeights, g.searchPiece);                      // 9
+    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                      // 9
     if (chosen == 0) findStackFillColumn(memory, g.board, chosen, g.columnHeights, g.unsafeColumns);  // 10
     if (chosen == 0 && level > 1) {                                                          // 11
         findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,

@@ -59,7 +59,7 @@ void findStackedThreatMove(SearchMemory& memory, const Board& board, const Colum
             scratchCovered |= landingSquare(heights, m);
             heightOf(scratchHeights, m) += 1;
         }
-        CellMask wins = winningCells(scratch);
+        CellMask wins = winsOf(memory, scratch);
         // 3. The squares examined: above the heights, outside the known
         // columns. A lower square in row 6 has no square above it, so a
         // column needs two free squares to hold a pair.

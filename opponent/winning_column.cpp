@@ -1,6 +1,7 @@
 #include "opponent/winning_column.h"
 
 #include "board/four_in_row.h"
+#include "opponent/search_memory.h"
 
 std::int32_t firstWinningColumn(CellMask own, CellMask wins, CellMask landing) {
     // 3. Columns with room, left to right, each by its landing square.
@@ -24,12 +25,12 @@ std::int32_t firstWinningColumn(CellMask own, CellMask wins, CellMask landing) {
     return 0;
 }
 
-void findWinningColumn(const Board& board, std::int32_t& column, const ColumnHeights& heights,
+void findWinningColumn(SearchMemory& memory, const Board& board, std::int32_t& column, const ColumnHeights& heights,
                        char piece) {
     // 1, 2. The side's cells stand in for the scratch board; any line of four
     // anywhere on it counts.
     const CellMask own = piecesOf(board, piece);
-    const std::int32_t found = firstWinningColumn(own, winningCells(own), landingSquares(heights));
+    const std::int32_t found = firstWinningColumn(own, winsOf(memory, own), landingSquares(heights));
     // 4. No winning column: `column` is left as it was.
     if (found != 0) column = found;
 }

@@ -5,8 +5,11 @@
 
 #include "board/board.h"
 
-// Writes `column` only when a winning column is found; reads the rest only.
-void findWinningColumn(const Board& board, std::int32_t& column, const ColumnHeights& heights,
+struct SearchMemory;
+
+// Writes `column` only when a winning column is found; reads the rest only
+// (the memory only for its wins memo).
+void findWinningColumn(SearchMemory& memory, const Board& board, std::int32_t& column, const ColumnHeights& heights,
                        char piece);
 
 // The same search on the side's cells alone, for the searches that look one

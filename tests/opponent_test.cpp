@@ -20,7 +20,8 @@ TEST_P(WinningColumnTable, FindsTheFirstWinningDrop) {
     const Position position = positionFromPicture(c.picture);
     const Position before = position;
     std::int32_t column = 9;
-    findWinningColumn(position.board, column, position.heights, c.piece);
+    SearchMemory memory;
+    findWinningColumn(memory, position.board, column, position.heights, c.piece);
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(position.board, before.board);
     EXPECT_EQ(position.heights, before.heights);
