@@ -117,21 +117,6 @@ inline std::int32_t heightOf(const ColumnHeights& heights, int column) {
     return heights[static_cast<std::size_t>(column)];
 }
 
-// The square where a piece dropped into the column comes to rest; no cell
-// (0) for a full column.
-inline CellMask landingSquare(const ColumnHeights& heights, int column) {
-    return cellBit(heightOf(heights, column) + 1, column) & ALL_CELLS;
-}
-
-// The cells a column's height covers: rows 1 to heights[c] of every column.
-inline CellMask cellsUnderHeights(const ColumnHeights& heights) {
-    CellMask covered = 0;
-    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        covered |= ((CellMask{1} << heightOf(heights, c)) - 1) << (MASK_COLUMN_BITS * (c - 1));
-    }
-    return covered;
-}
-
 // Row 1 of every column.
 inline constexpr CellMask BOTTOM_ROW = [] {
     CellMask row = 0;
@@ -139,10 +124,21 @@ inline constexpr CellMask BOTTOM_ROW = [] {
     return row;
 }();
 
-// The landing square of every column that has room.
-inline CellMask landingSquares(const ColumnHeights& heights) {
-    return (cellsUnderHeights(heights) + BOTTOM_ROW) & ALL_CELLS;
+// One bit per column, in the row above its height: the landing square, or
+// the guard of a full column.
+inline CellMask columnTops(const ColumnHeights& heights) {
+    CellMask tops = 0;
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        tops |= CellMask{1} << (MASK_COLUMN_BITS * (c - 1) + heightOf(heights, c));
+    }
+    return tops;
 }
+
+// The cells a column's height covers: rows 1 to heights[c] of every column.
+inline CellMask cellsUnderHeights(const ColumnHeights& heights) { return columnTops(heights) - BOTTOM_ROW; }
+
+// The landing square of every column that has room.
+inline CellMask landingSquares(const ColumnHeights& heights) { return columnTops(heights) & ALL_CELLS; }
 
 // The cells of one column, rows 1 to 6.
 constexpr CellMask columnCells(int column) {

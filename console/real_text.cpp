@@ -58,7 +58,8 @@ bool roundByIntegers(float value, RoundedDigits& rounded) {
             (Wide{mantissa} * POWERS_OF_TEN[static_cast<std::size_t>(scale)]) >> shift;
         if (firstEight >= POWERS_OF_TEN[REAL_DIGITS + 1]) continue;
         // Half up on the eighth digit; a carry out of the first moves e.
-        auto seven = static_cast<std::uint64_t>(firstEight / 10) + (firstEight % 10 >= 5 ? 1 : 0);
+        const auto eight = static_cast<std::uint64_t>(firstEight);
+        std::uint64_t seven = eight / 10 + (eight % 10 >= 5 ? 1 : 0);
         rounded.exponent = e;
         if (seven == POWERS_OF_TEN[REAL_DIGITS]) {
             seven = POWERS_OF_TEN[REAL_DIGITS - 1];

@@ -22,13 +22,13 @@ void findDoubleThreatColumn(SearchMemory& memory, const Board& board, const Colu
     const CellMask landing = landingSquares(heights);
     // 2.
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(heights, c) >= BOARD_ROWS) continue;                      // 2.1
+        const CellMask trialSquare = landing & columnCells(c);
+        if (trialSquare == 0) continue;                                         // 2.1 full
         // 2.7 and 2.9 first: they only read the flags, and a flagged column
         // cannot be answered whatever its trial gives.
         if (flagOf(unsafe, c) == 1) continue;
         if (piece == HUMAN_PIECE && flagOf(reserved, c) == 1) continue;
         // 2.2, 2.3 The trial move, from the caller's position.
-        const CellMask trialSquare = landing & columnCells(c);
         const CellMask trial = own | trialSquare;
         const CellMask trialLanding = afterLanding(landing, trialSquare);
         const CellMask trialWins = winsOf(memory, trial);

@@ -33,7 +33,7 @@ struct WinsMemoEntry {
     CellMask cells = 0;
     CellMask wins = 0;
 };
-inline constexpr int WINS_MEMO_BITS = 6;
+inline constexpr int WINS_MEMO_BITS = 8;
 
 struct SearchMemory {
     std::array<std::int32_t, 3> knownStackColumns{};

@@ -44,26 +44,26 @@ void findStackedThreatMove(SearchMemory& memory, const Board& board, const Colum
                            std::int32_t& column, char piece, const ColumnFlags& unsafe,
                            std::int32_t checkMode) {
     const CellMask own = piecesOf(board, piece);
-    const CellMask covered = cellsUnderHeights(heights);
+    const CellMask tops = columnTops(heights);
+    const CellMask covered = tops - BOTTOM_ROW;
+    const CellMask landing = tops & ALL_CELLS;
+    CellMask known = knownStackCells(memory);
     // m = 0: no first move; m = 1..7: the first move tried.
     for (int m = 0; m <= BOARD_COLUMNS; ++m) {
+        // 1, 2. The scratch position: the side's cells with the first move.
         // A first move that step 3.3 could never answer (full, or flagged
         // unsafe) is not tried: its scan changes nothing.
-        if (m >= 1 && (heightOf(heights, m) >= BOARD_ROWS || flagOf(unsafe, m) == 1)) continue;
-        // 1, 2. The scratch position: the side's cells and the heights.
-        CellMask scratch = own;
-        CellMask scratchCovered = covered;
-        ColumnHeights scratchHeights = heights;
+        CellMask firstMove = 0;
         if (m >= 1) {
-            scratch |= landingSquare(heights, m);
-            scratchCovered |= landingSquare(heights, m);
-            heightOf(scratchHeights, m) += 1;
+            firstMove = landing & columnCells(m);
+            if (firstMove == 0 || flagOf(unsafe, m) == 1) continue;
         }
+        CellMask scratch = own | firstMove;
         CellMask wins = winsOf(memory, scratch);
         // 3. The squares examined: above the heights, outside the known
         // columns. A lower square in row 6 has no square above it, so a
         // column needs two free squares to hold a pair.
-        const CellMask examined = ALL_CELLS & ~scratchCovered & ~knownStackCells(memory);
+        const CellMask examined = ALL_CELLS & ~(covered | firstMove) & ~known;
         if ((scratch & examined) == 0) {
             // None of the side's pieces stands on an examined square, so
             // emptying a square after its test changes nothing: every pair
@@ -80,8 +80,11 @@ void findStackedThreatMove(SearchMemory& memory, const Board& board, const Colum
             }
             // Column by column, lowest pair first, as the scan meets them.
             for (; pairs != 0; pairs &= pairs - 1) recordStackColumn(memory, columnOfLowestCell(pairs));
+            known = knownStackCells(memory);
             continue;
         }
+        ColumnHeights scratchHeights = heights;
+        if (m >= 1) heightOf(scratchHeights, m) += 1;
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             // The list is consulted as it stands when the column is reached.
             if (isKnownStackColumn(memory, c)) continue;
@@ -107,6 +110,7 @@ void findStackedThreatMove(SearchMemory& memory, const Board& board, const Colum
                 }
             }
         }
+        known = knownStackCells(memory);
     }
     // 4. Nothing found: `column` is left as it was.
 }
