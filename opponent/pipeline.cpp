@@ -1,11 +1,10 @@
 #include "opponent/pipeline.h"
 
-#include "game/random_column.h"
-#include "game/run.h"
 #include "opponent/column_hazards.h"
 #include "opponent/double_threat.h"
 #include "opponent/forcing_stack.h"
 #include "opponent/line_building.h"
+#include "opponent/search_memory.h"
 #include "opponent/stack_fill.h"
 #include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
@@ -24,9 +23,8 @@ void applyOpeningRule(GameState& game) {
 
 }  // namespace
 
-bool chooseComputerMove(Run& run) {
-    GameState& g = run.game;
-    SearchMemory& memory = run.searches;
+bool chooseComputerMove(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn) {
+    GameState& g = game;
     const std::int32_t level = g.difficultyLevel;
     std::int32_t& chosen = g.chosenColumn;
     g.searchPiece = HUMAN_PIECE;
@@ -72,6 +70,6 @@ bool chooseComputerMove(Run& run) {
         findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
                                g.reservedColumns);
     }
-    if (chosen == 0) return pickRandomColumn(run);                                          // 15
+    if (chosen == 0) return randomColumn.draw(randomColumn.owner);                          // 15
     return true;
 }

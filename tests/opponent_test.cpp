@@ -56,7 +56,7 @@ struct Turn {
         game().chosenColumn = 0;
     }
     std::int32_t choose() {
-        EXPECT_TRUE(chooseComputerMove(*fixture.run));
+        EXPECT_TRUE(chooseComputerMove(game(), fixture.run->searches, randomColumnOf(*fixture.run)));
         EXPECT_EQ(fixture.output(), "");
         return game().chosenColumn;
     }

@@ -92,7 +92,7 @@ void chooseMove(benchmark::State& state) {
         work.searches = turns[next].searches;
         next = (next + 1) % turns.size();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(chooseComputerMove(work));
+        benchmark::DoNotOptimize(chooseComputerMove(work.game, work.searches, randomColumnOf(work)));
         benchmark::DoNotOptimize(work.game.chosenColumn);
     }
     state.counters["positions"] = static_cast<double>(turns.size());
