@@ -62,28 +62,80 @@ struct Turn {
     }
 };
 
-TEST(Pipeline, BlocksTheHumansWinningColumn) {
-    Turn turn(positionFromPicture({".......", ".......", ".......", ".......", ".......", "OOO.XX."}), 3, 3);
-    EXPECT_EQ(turn.choose(), 4);
-    EXPECT_FALSE(turn.directory.read("vintorla.num")) << "no random draw was needed";
-}
+// One row per step of the move selection and level range: the position
+// (computer's turn 5, so the opening rule is spent unless the row says
+// otherwise), the levels it is played at, the column chosen, and whether the
+// random fallback had to draw it (it leaves the seed file behind). A gated
+// step has a row at the level where it opens and one below, where an
+// earlier or later step, or the random column, decides instead.
+struct PipelineCase {
+    const char* name;
+    Picture picture;
+    int lastHumanColumn;
+    int firstLevel;
+    int lastLevel;
+    std::int32_t column;
+    bool drawn;
+    int computerTurns = 5;
+};
 
-TEST(Pipeline, OwnWinReplacesTheBlock) {
-    Turn turn(positionFromPicture({".......", ".......", ".......", "......X", "......X", "OOO...X"}), 4, 3);
-    EXPECT_EQ(turn.choose(), 7);
-}
+class PipelineTable : public ::testing::TestWithParam<PipelineCase> {};
 
-TEST(Pipeline, OwnDoubleThreatReplacesTheBlockFromLevelTwo) {
-    // The human threatens column 1; the computer's third piece at 3 would
-    // threaten both 2 and 6.
-    const Picture picture = {".......", ".......", ".......", "O......", "O......", "O..XX.."};
-    Turn levelOne(positionFromPicture(picture), 4, 1, 1);
-    EXPECT_EQ(levelOne.choose(), 1) << "level 1 only blocks";
-    for (int level : {2, 3, 4}) {
-        Turn turn(positionFromPicture(picture), 4, 1, level);
-        EXPECT_EQ(turn.choose(), 3) << "level " << level;
+TEST_P(PipelineTable, ChoosesAsTheStepsInTheirOrder) {
+    const PipelineCase& c = GetParam();
+    for (int level = c.firstLevel; level <= c.lastLevel; ++level) {
+        Turn turn(positionFromPicture(c.picture), c.computerTurns, c.lastHumanColumn, level);
+        EXPECT_EQ(turn.choose(), c.column) << "level " << level;
+        EXPECT_EQ(turn.directory.read("vintorla.num").has_value(), c.drawn)
+            << "level " << level << (c.drawn ? ": the column should have been drawn" : ": a search should have chosen");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PipelineTable,
+    ::testing::Values(
+        // 2: the human's OO.O in row 1 is blocked at every level.
+        PipelineCase{"Step2BlocksTheHumansWin", {".......", ".......", ".......", ".......", "...X...", "OO.OX.."}, 1, 1, 5, 3, false},
+        // 2 then 4: a block is kept; the opening rule runs only while nothing is chosen.
+        PipelineCase{"Step2BlockKeptOverTheOpeningRule", {".......", ".......", ".......", ".......", ".......", "OOO.XX."}, 3, 1, 5, 4, false, 3},
+        // 3: a human piece at 4 would threaten 3 and 6 (..OOO..); level 1 blocks it too.
+        PipelineCase{"Step3TakesTheHumansDoubleThreat", {".......", ".......", ".......", ".......", "....X..", "..O.O.."}, 3, 1, 5, 4, false},
+        // 5: a human piece at 1 would leave (1,2) and (2,2) both winning for the human.
+        PipelineCase{"Step5ClosedAtLevel1", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 1, 1, 5, true},
+        PipelineCase{"Step5TakesTheHumansStackedThreatMove", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 2, 5, 1, false},
+        // 6: a forcing human move toward a stacked threat.
+        PipelineCase{"Step6ClosedAtLevel2", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 1, 2, 5, true},
+        PipelineCase{"Step6TakesTheHumansForcingMove", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 3, 5, 3, false},
+        // 8: an X at 3 makes .XXX. in row 1, open at both ends.
+        PipelineCase{"Step8ClosedAtLevel1", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 1, 1, 5, true},
+        PipelineCase{"Step8OwnDoubleThreat", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 2, 5, 3, false},
+        // 8 replaces 2: the human threatens column 1; an X at 3 threatens 2 and 6.
+        PipelineCase{"Step8ClosedKeepsTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 1, 1, 1, false},
+        PipelineCase{"Step8ReplacesTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 2, 5, 3, false},
+        // 8 replaces 3: level 1 takes the human's double-threat square 2.
+        PipelineCase{"Step8ClosedKeepsStep3", {".......", ".......", "...XO..", "...OX..", "...XX..", "..OOXO."}, 5, 1, 1, 2, false},
+        PipelineCase{"Step8ReplacesStep3", {".......", ".......", "...XO..", "...OX..", "...XX..", "..OOXO."}, 5, 2, 5, 6, false},
+        // 8 replaces 5 (which would take column 1).
+        PipelineCase{"Step8ReplacesStep5", {".......", ".......", "...O...", "..OXO..", "..XXX..", "..OOX.."}, 4, 2, 5, 2, false},
+        // 9: the computer's own win, at every level.
+        PipelineCase{"Step9OwnWin", {".......", ".......", ".......", ".......", "....O..", "O.XXX.O"}, 5, 1, 5, 2, false},
+        PipelineCase{"Step9ReplacesTheBlock", {".......", ".......", ".......", "......X", "......X", "OOO...X"}, 3, 1, 5, 7, false},
+        PipelineCase{"Step9ReplacesStep3", {".......", ".......", ".......", ".......", "....OO.", "..XXXOO"}, 5, 1, 5, 2, false},
+        // 10: the computer's stacked threat at (3,2) and (4,2), filled up to safely, at every level.
+        PipelineCase{"Step10FillsTowardItsStackedThreat", {".......", ".......", "..O....", "..XXX..", "..OXO..", "..OOX.."}, 3, 1, 5, 2, false},
+        // 11: the computer's move that makes a stacked threat.
+        PipelineCase{"Step11ClosedAtLevel1", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 1, 1, 5, true},
+        PipelineCase{"Step11OwnStackedThreatMove", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 2, 5, 4, false},
+        // 12: the computer's forcing move toward a stacked threat.
+        PipelineCase{"Step12ClosedAtLevel2", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 1, 2, 5, true},
+        PipelineCase{"Step12OwnForcingMove", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 3, 5, 4, false},
+        // 13: the open line 2-5 of row 1 holds XX; its landing squares 2 and 3, left one first.
+        PipelineCase{"Step13ClosedAtLevel3", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 1, 3, 5, true},
+        PipelineCase{"Step13BuildsOwnLine", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 4, 5, 3, false},
+        // 14: the human's OO in column 2 is built on from above.
+        PipelineCase{"Step14ClosedAtLevel3", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 1, 3, 5, true},
+        PipelineCase{"Step14BlocksTheHumansLine", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 4, 5, 2, false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct OpeningCase {
     const char* name;

@@ -53,7 +53,7 @@ std::vector<Turn> corpusFor(int level) {
     for (const SignatureGame& game : signatureGames()) {
         if (game.level != level) continue;
         Strategy recordThenPlay = [&](const GameState& state, MoveGenerator& generator) {
-            const int column = randomOpenColumn(state, generator);
+            const int column = game.human(state, generator);
             Turn turn{state, run.searches};
             if (heightOf(turn.game.columnHeights, column) < BOARD_ROWS) {
                 dropPiece(turn.game.board, turn.game.columnHeights, column, HUMAN_PIECE);

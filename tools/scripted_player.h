@@ -72,27 +72,91 @@ inline int randomOpenColumn(const GameState& game, MoveGenerator& generator) {
     return count == 0 ? 0 : open[generator.below(static_cast<std::uint32_t>(count))];
 }
 
-// The games the behaviour signature plays: every level 1 to 5, both
-// first-move answers, four seed files (none and three values), three games
-// each, the human's columns from the generator seeded with the game's number.
+// Would a piece dropped into column c (with room) give that piece four in a
+// line through its landing cell? The tools' own rule test, kept apart from
+// the game's searches so that a fault there cannot hide in the player too.
+inline bool dropWins(const GameState& game, int c, char piece) {
+    const int r = heightOf(game.columnHeights, c) + 1;
+    auto holds = [&](int row, int column) {
+        return row >= 1 && row <= BOARD_ROWS && column >= 1 && column <= BOARD_COLUMNS &&
+               cellAt(game.board, row, column) == piece;
+    };
+    static constexpr int DIRECTIONS[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
+    for (const auto& [dr, dc] : DIRECTIONS) {
+        int count = 1;
+        for (int k = 1; k <= 3 && holds(r + k * dr, c + k * dc); ++k) ++count;
+        for (int k = 1; k <= 3 && holds(r - k * dr, c - k * dc); ++k) ++count;
+        if (count >= 4) return true;
+    }
+    return false;
+}
+
+// A strong human: wins when it can, else blocks the computer's immediate
+// win, else plays a centre-weighted random column that does not put its
+// piece under a cell where the computer would win; one move in ten is a
+// blunder into any open column. It reaches the positions where hazards,
+// stacked threats and forcing moves decide, which a random mover rarely does.
+inline int strongColumn(const GameState& game, MoveGenerator& generator) {
+    auto open = [&](int c) { return heightOf(game.columnHeights, c) < BOARD_ROWS; };
+    if (generator.below(10) == 0) return randomOpenColumn(game, generator);
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (open(c) && dropWins(game, c, HUMAN_PIECE)) return c;
+    }
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (open(c) && dropWins(game, c, COMPUTER_PIECE)) return c;
+    }
+    static constexpr std::uint32_t CENTRE_WEIGHT[BOARD_COLUMNS + 1] = {0, 1, 2, 3, 4, 3, 2, 1};
+    std::uint32_t weight[BOARD_COLUMNS + 1] = {};
+    std::uint32_t total = 0;
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (!open(c)) continue;
+        // The computer's winning cell just above the human's piece?
+        if (heightOf(game.columnHeights, c) + 1 < BOARD_ROWS) {
+            GameState after = game;
+            dropPiece(after.board, after.columnHeights, c, HUMAN_PIECE);
+            if (dropWins(after, c, COMPUTER_PIECE)) continue;
+        }
+        weight[c] = CENTRE_WEIGHT[c];
+        total += weight[c];
+    }
+    if (total == 0) return randomOpenColumn(game, generator);
+    std::uint32_t pick = generator.below(total);
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (pick < weight[c]) return c;
+        pick -= weight[c];
+    }
+    return 0;  // not reached: the weights add up to total
+}
+
+// The games the behaviour signature plays. The random human: every level 1
+// to 5, both first-move answers, four seed files (none and three values),
+// three games each. The strong human: the same levels, answers and seed
+// files, STRONG_REPEATS games each. The human's columns come from the
+// generator seeded with the game's number.
 struct SignatureGame {
     int level;
     const char* firstMoveAnswer;
     std::optional<std::string> seedFile;
     std::uint64_t generatorSeed;
+    int (*human)(const GameState& game, MoveGenerator& generator);
 };
 
 inline std::vector<SignatureGame> signatureGames() {
+    constexpr int STRONG_REPEATS = 100;
     const std::optional<std::string> seeds[] = {
         std::nullopt, std::string("   1.234567E-001\r\n"), std::string("   5.000000E-001\r\n"),
         std::string("   9.000000E-001\r\n"),
     };
     std::vector<SignatureGame> games;
     std::uint64_t number = 0;
-    for (int level = 1; level <= 5; ++level) {
-        for (const char* first : {"si", "no"}) {
-            for (const auto& seed : seeds) {
-                for (int repeat = 0; repeat < 3; ++repeat) games.push_back({level, first, seed, ++number});
+    for (const auto& [human, repeats] : {std::pair{&randomOpenColumn, 3}, std::pair{&strongColumn, STRONG_REPEATS}}) {
+        for (int level = 1; level <= 5; ++level) {
+            for (const char* first : {"si", "no"}) {
+                for (const auto& seed : seeds) {
+                    for (int repeat = 0; repeat < repeats; ++repeat) {
+                        games.push_back({level, first, seed, ++number, human});
+                    }
+                }
             }
         }
     }

@@ -1,16 +1,20 @@
 // The behaviour signature: a fixed set of whole games played through the game
-// library, every level 1 to 5, both first-move answers and several seed file
-// starting values, with the human's columns from a fixed generator. It prints
-// one line: the number of games and moves and a hash over every column typed,
-// every byte of output and every seed file left behind. Any change in play or
-// dialogue changes the line.
+// library (signatureGames in tools/scripted_player.h: a random and a strong
+// scripted human, every level 1 to 5, both first-move answers, several seed
+// file starting values). It prints one line: the number of games, the number
+// of pieces on the final boards, and a hash over every column typed, every
+// byte of output, every seed file left behind and every exit status, game by
+// game in a fixed order. A changed move or byte of dialogue changes the line.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,11 +33,26 @@ struct Hash {
     }
 };
 
-int scratchDirectory() {
-    std::string path = "/tmp/vintorla-signature-XXXXXX";
-    if (::mkdtemp(path.data()) == nullptr) std::abort();
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+// A scratch directory for the seed file, in memory where there is one.
+struct ScratchDirectory {
+    std::string path;
+    int fd = -1;
+    ScratchDirectory() {
+        for (std::string pattern : {"/dev/shm/vintorla-signature-XXXXXX", "/tmp/vintorla-signature-XXXXXX"}) {
+            if (::mkdtemp(pattern.data()) != nullptr) {
+                path = pattern;
+                fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                break;
+            }
+        }
+        if (fd < 0) std::abort();
+    }
+    ~ScratchDirectory() {
+        ::unlinkat(fd, "vintorla.num", 0);
+        ::close(fd);
+        ::rmdir(path.c_str());
+    }
+};
 
 void setSeedFile(int directory, const std::optional<std::string>& content) {
     ::unlinkat(directory, "vintorla.num", 0);
@@ -55,30 +74,57 @@ std::string seedFile(int directory) {
     return content;
 }
 
-Run theRun;
+struct GameResult {
+    std::uint64_t hash = 0;
+    long moves = 0;
+};
+
+// One whole game in its own run: the hash of every column typed, every byte
+// of output, the seed file left behind and the exit status.
+GameResult playGame(Run& run, const SignatureGame& game, int directory) {
+    setSeedFile(directory, game.seedFile);
+    ScriptedPlayer player(run, {"", std::to_string(game.level), game.firstMoveAnswer}, game.human,
+                          game.generatorSeed);
+    std::istream input(&player);
+    std::ostringstream output;
+    startRun(run, input, output, directory);
+    const int status = runProgram(run);
+    Hash hash;
+    for (int column : player.columnsTyped()) hash.add(std::to_string(column));
+    hash.add(output.str());
+    hash.add(seedFile(directory));
+    hash.add(std::to_string(status));
+    GameResult result{hash.value, 0};
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) result.moves += heightOf(run.game.columnHeights, c);
+    return result;
+}
 
 }  // namespace
 
 int main() {
-    const int directory = scratchDirectory();
-    Hash hash;
-    long games = 0;
-    long moves = 0;
-    for (const SignatureGame& game : signatureGames()) {
-        setSeedFile(directory, game.seedFile);
-        ScriptedPlayer player(theRun, {"", std::to_string(game.level), game.firstMoveAnswer},
-                              randomOpenColumn, game.generatorSeed);
-        std::istream input(&player);
-        std::ostringstream output;
-        startRun(theRun, input, output, directory);
-        const int status = runProgram(theRun);
-        for (int column : player.columnsTyped()) hash.add(std::to_string(column));
-        hash.add(output.str());
-        hash.add(seedFile(directory));
-        hash.add(std::to_string(status));
-        for (int c = 1; c <= BOARD_COLUMNS; ++c) moves += heightOf(theRun.game.columnHeights, c);
-        ++games;
+    const std::vector<SignatureGame> games = signatureGames();
+    std::vector<GameResult> results(games.size());
+    // The games are independent, so a few threads share them; each has its
+    // own run and seed file directory, and the results are combined in the
+    // games' order, so the line does not depend on the threads.
+    constexpr std::size_t THREADS = 4;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            ScratchDirectory directory;
+            auto run = std::make_unique<Run>();
+            for (std::size_t i = t; i < games.size(); i += THREADS) {
+                results[i] = playGame(*run, games[i], directory.fd);
+            }
+        });
     }
-    std::printf("games %ld, moves %ld, hash %016" PRIx64 "\n", games, moves, hash.value);
+    for (std::thread& thread : threads) thread.join();
+    Hash hash;
+    long moves = 0;
+    for (const GameResult& result : results) {
+        hash.add(std::string_view(reinterpret_cast<const char*>(&result.hash), sizeof result.hash));
+        moves += result.moves;
+    }
+    std::printf("games %zu, moves %ld, hash %016" PRIx64 "\n", games.size(), moves, hash.value);
     return 0;
 }
