@@ -79,28 +79,6 @@ TEST(BoardMasks, LandingSquaresFollowTheHeights) {
                                                        maskFromCells(position.board, COMPUTER_PIECE));
 }
 
-// The line test as the rules write it, on the cells: rows 1 to 6, columns 1
-// to 7, from every cell of the piece left, right, up-left, up and up-right.
-bool writtenLineTest(char piece, const Board& board) {
-    const int steps[5][2] = {{0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    for (int r = 1; r <= BOARD_ROWS; ++r) {
-        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-            if (cellAt(board, r, c) != piece) continue;
-            for (const auto& step : steps) {
-                const int lastRow = r + 3 * step[0];
-                const int lastColumn = c + 3 * step[1];
-                if (lastRow < 1 || lastRow > BOARD_ROWS || lastColumn < 1 || lastColumn > BOARD_COLUMNS) continue;
-                int count = 0;
-                for (int k = 1; k <= 3; ++k) {
-                    if (cellAt(board, r + k * step[0], c + k * step[1]) == piece) ++count;
-                }
-                if (count == 3) return true;
-            }
-        }
-    }
-    return false;
-}
-
 TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
     // Sparse to crowded boards, pieces floating or not, lines already there
     // or not: every one of the 42 cells of each board, for both sides.
@@ -121,12 +99,12 @@ TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
             ++positions;
             const CellMask wins = winningCells(piecesOf(board, piece));
             ASSERT_EQ(wins & ~ALL_CELLS, 0U) << "no bit outside the board";
-            if (writtenLineTest(piece, board)) ++boardsAlreadyWon;
+            if (scanForFour(piece, board)) ++boardsAlreadyWon;
             for (int c = 1; c <= BOARD_COLUMNS; ++c) {
                 for (int r = 1; r <= BOARD_ROWS; ++r) {
                     Board tried = board;
                     setCell(tried, r, c, piece);
-                    const bool expected = writtenLineTest(piece, tried);
+                    const bool expected = scanForFour(piece, tried);
                     ASSERT_EQ(completesFour(wins, r, c), expected)
                         << "trial " << trial << ", piece " << piece << ", cell (" << r << ", " << c << ")";
                     winningCellsSeen += expected ? 1 : 0;

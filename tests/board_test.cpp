@@ -148,28 +148,6 @@ TEST(FourInRow, NoLineLeavesAnEarlierOneUntouched) {
 
 namespace {
 
-// The scan as the rules give it: every cell of the piece, row 1 to 6 and
-// column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Board& board) {
-    const int steps[5][2] = {{0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    for (int r = 1; r <= BOARD_ROWS; ++r) {
-        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-            if (cellAt(board, r, c) != piece) continue;
-            for (const auto& step : steps) {
-                const int lastRow = r + 3 * step[0];
-                const int lastColumn = c + 3 * step[1];
-                if (lastRow < 1 || lastRow > BOARD_ROWS || lastColumn < 1 || lastColumn > BOARD_COLUMNS) continue;
-                int count = 0;
-                for (int k = 1; k <= 3; ++k) {
-                    if (cellAt(board, r + k * step[0], c + k * step[1]) == piece) ++count;
-                }
-                if (count == 3) return true;
-            }
-        }
-    }
-    return false;
-}
-
 TEST(FourInRow, AgreesWithTheCellScanOnRandomBoards) {
     // Dense and sparse boards, pieces floating or not: what matters is the cells.
     std::uint64_t state = 12345;
