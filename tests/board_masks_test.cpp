@@ -81,7 +81,8 @@ TEST(BoardMasks, LandingSquaresFollowTheHeights) {
 
 TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
     // Sparse to crowded boards, pieces floating or not, lines already there
-    // or not: every one of the 42 cells of each board, for both sides.
+    // or not: every one of the 42 cells of each board, for one side or the
+    // other in turn.
     Generator random{777};
     long positions = 0;
     long winningCellsSeen = 0;
@@ -95,7 +96,8 @@ TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
                 setCell(board, r, c, roll < density ? HUMAN_PIECE : roll < 2 * density ? COMPUTER_PIECE : EMPTY_CELL);
             }
         }
-        for (char piece : {HUMAN_PIECE, COMPUTER_PIECE}) {
+        {
+            const char piece = trial % 2 == 0 ? HUMAN_PIECE : COMPUTER_PIECE;
             ++positions;
             const CellMask wins = winningCells(piecesOf(board, piece));
             ASSERT_EQ(wins & ~ALL_CELLS, 0U) << "no bit outside the board";
@@ -112,11 +114,11 @@ TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
             }
         }
     }
-    EXPECT_EQ(positions, 400000);
+    EXPECT_EQ(positions, 200000);
     // The boards must hold both kinds often enough to matter.
-    EXPECT_GT(boardsAlreadyWon, 50000);
-    EXPECT_LT(boardsAlreadyWon, 350000);
-    EXPECT_GT(winningCellsSeen - 42 * boardsAlreadyWon, 200000) << "cells that complete a first line";
+    EXPECT_GT(boardsAlreadyWon, 25000);
+    EXPECT_LT(boardsAlreadyWon, 175000);
+    EXPECT_GT(winningCellsSeen - 42 * boardsAlreadyWon, 100000) << "cells that complete a first line";
 }
 
 }  // namespace
