@@ -108,41 +108,40 @@ INSTANTIATE_TEST_SUITE_P(
         FourCase{"DiagonalTopCorner", {"......O", ".....OX", "....OXX", "...OXXX", "...XOOO", "...OXOX"}, 'O', true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(FourInRow, AnnouncesTheHumanWinInOneRecord) {
-    const Position position = positionFromMoves("1212121", HUMAN_PIECE);
+// The announcing form, as the game flow calls it.
+struct AnnounceCase {
+    const char* name;
+    Picture picture;
+    char piece;
+    std::int32_t fourFoundBefore;
+    std::int32_t fourFoundAfter;
+    const char* output;
+};
+
+class FourInRowAnnounced : public ::testing::TestWithParam<AnnounceCase> {};
+
+TEST_P(FourInRowAnnounced, WritesTheResultOnceAndNeverClearsTheFlag) {
+    const AnnounceCase& c = GetParam();
+    const Position position = positionFromPicture(c.picture);
     RunFixture fixture;
-    std::int32_t fourFound = 0;
-    testFourInRow(fixture.run->console, HUMAN_PIECE, position.board, fourFound, 0);
-    EXPECT_EQ(fourFound, 1);
-    EXPECT_EQ(fixture.output(), "Tu has guanyat");
+    std::int32_t fourFound = c.fourFoundBefore;
+    testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 0);
+    EXPECT_EQ(fourFound, c.fourFoundAfter);
+    EXPECT_EQ(fixture.output(), c.output);
 }
 
-TEST(FourInRow, AnnouncesTheComputerWinWithAnEmptyRecordAfter) {
-    const Position position = positionFromMoves("1212121", COMPUTER_PIECE);
-    RunFixture fixture;
-    std::int32_t fourFound = 0;
-    testFourInRow(fixture.run->console, COMPUTER_PIECE, position.board, fourFound, 0);
-    EXPECT_EQ(fourFound, 1);
-    // The empty record is on a line of its own, still open.
-    EXPECT_EQ(fixture.output(), "Has perdut misserablement!\r\n");
-}
+const Picture COLUMN_ONE_FOUR = {".......", ".......", "O......", "O......", "O......", "OX....."};
 
-TEST(FourInRow, TwoLinesGiveOneAnnouncement) {
-    const Position position = positionFromPicture(
-        {".......", ".......", "O......", "O......", "O......", "OOOO..."});
-    RunFixture fixture;
-    std::int32_t fourFound = 0;
-    testFourInRow(fixture.run->console, HUMAN_PIECE, position.board, fourFound, 0);
-    EXPECT_EQ(fixture.output(), "Tu has guanyat");
-}
-
-TEST(FourInRow, NoLineLeavesAnEarlierOneUntouched) {
-    RunFixture fixture;
-    std::int32_t fourFound = 1;
-    testFourInRow(fixture.run->console, HUMAN_PIECE, emptyBoard(), fourFound, 0);
-    EXPECT_EQ(fourFound, 1);
-    EXPECT_EQ(fixture.output(), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Results, FourInRowAnnounced,
+    ::testing::Values(
+        AnnounceCase{"HumanWinInOneRecord", COLUMN_ONE_FOUR, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
+        // The empty record is on a line of its own, still open.
+        AnnounceCase{"ComputerWinWithAnEmptyRecordAfter", {".......", ".......", "X......", "X......", "X......", "XO....."}, COMPUTER_PIECE, 0, 1, "Has perdut misserablement!\r\n"},
+        AnnounceCase{"TwoLinesGiveOneAnnouncement", {".......", ".......", "O......", "O......", "O......", "OOOO..."}, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
+        AnnounceCase{"OtherSidesLineIsNotAnnounced", COLUMN_ONE_FOUR, COMPUTER_PIECE, 0, 0, ""},
+        AnnounceCase{"NoLineLeavesAnEarlierOneUntouched", {".......", ".......", ".......", ".......", ".......", "......."}, HUMAN_PIECE, 1, 1, ""}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 

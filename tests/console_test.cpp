@@ -26,91 +26,137 @@ ReadResult readIntegerFrom(const std::string& input, std::int32_t start = -99) {
     return failureShownIn(fixture.output(), outcome, value);
 }
 
-struct IntegerCase {
+// ---- reading a line for an integer: blanks, empty lines, line ends, the end
+// of input, and what the read does to the variable ----
+
+constexpr std::int32_t BEFORE = -99;  // the variable's value before the read
+
+struct LineCase {
     const char* name;
     const char* input;
-    std::int32_t value;  // when it succeeds; -99 is the value before the read
-    int category;        // 0: succeeds
+    IoOutcome outcome;
+    std::int32_t variable;  // afterwards; BEFORE when the read leaves it
+    int category;           // of the failure report; 0 when none
     int number;
 };
 
-class ReadIntegerTable : public ::testing::TestWithParam<IntegerCase> {};
+class ReadIntegerTable : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ReadIntegerTable, GivesTheValueOrTheFailure) {
-    const IntegerCase& c = GetParam();
-    const ReadResult result = readIntegerFrom(c.input);
-    if (c.category == 0) {
-        EXPECT_EQ(result.outcome, IoOutcome::Done);
-        EXPECT_EQ(result.value, c.value);
-    } else {
-        EXPECT_EQ(result.outcome, IoOutcome::Stopped);
-        EXPECT_EQ(result.value, -99) << "a failed read leaves the variable";
-        EXPECT_EQ(result.category, c.category);
-        EXPECT_EQ(result.number, c.number);
-    }
+    const LineCase& c = GetParam();
+    const ReadResult result = readIntegerFrom(c.input, BEFORE);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.value, c.variable);
+    EXPECT_EQ(result.category, c.category);
+    EXPECT_EQ(result.number, c.number);
 }
+
+constexpr IoOutcome DONE = IoOutcome::Done;
+constexpr IoOutcome STOPPED = IoOutcome::Stopped;
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadIntegerTable,
     ::testing::Values(
-        IntegerCase{"LeadingBlanks", "  5\n", 5, 0, 0},
-        IntegerCase{"TabsAndBlanks", "\t 5\t\n", 5, 0, 0},
-        IntegerCase{"CommaAfter", "5,7\n", 5, 0, 0},
-        IntegerCase{"SlashAfter", "5/\n", 5, 0, 0},
-        IntegerCase{"PlusSign", "+5\n", 5, 0, 0},
-        IntegerCase{"Negative", "-12\n", -12, 0, 0},
-        IntegerCase{"LoneMinus", "-\n", 0, 0, 0},
-        IntegerCase{"LonePlus", "+\n", 0, 0, 0},
-        IntegerCase{"Radix16", "16#ff\n", 255, 0, 0},
-        IntegerCase{"RadixUpperCase", "16#FF\n", 255, 0, 0},
-        IntegerCase{"Radix2", "2#101\n", 5, 0, 0},
-        IntegerCase{"Radix36", "36#z\n", 35, 0, 0},
-        IntegerCase{"SignBeforeRadix", "-16#f\n", -15, 0, 0},
-        IntegerCase{"RadixWithoutDigits", "16#\n", 0, 0, 0},
-        IntegerCase{"SignedRadixWithoutDigits", "+16#\n", 0, 0, 0},
-        IntegerCase{"RestOfLineIgnored", "2 3\n", 2, 0, 0},
-        IntegerCase{"Largest", "2147483647\n", 2147483647, 0, 0},
-        IntegerCase{"MostNegativeTypeable", "-2147483647\n", -2147483647, 0, 0},
-        IntegerCase{"EmptyLinesPassedOver", "\n   \n\t\n7\n", 7, 0, 0},
-        IntegerCase{"LoneComma", ",\n", -99, 0, 0},
-        IntegerCase{"LoneSlash", "/\n", -99, 0, 0},
-        IntegerCase{"CommaAfterBlanks", "   ,5\n", -99, 0, 0},
-        IntegerCase{"RepeatCount", "3*4\n", 4, 0, 0},
-        IntegerCase{"ZeroRepeatCount", "0*6\n", 6, 0, 0},
-        IntegerCase{"RepeatCountAlone", "2*\n", -99, 0, 0},
-        IntegerCase{"RepeatCountThenComma", "2*,5\n", -99, 0, 0},
-        IntegerCase{"Quoted", "'3'\n", 3, 0, 0},
-        IntegerCase{"QuotedEmpty", "''\n", 0, 0, 0},
-        IntegerCase{"QuotedUnclosed", "'42\n", 42, 0, 0},
-        IntegerCase{"QuotedThenRest", "'3'x9\n", 3, 0, 0},
-        IntegerCase{"CountBeforeQuote", "2*'3'\n", 3, 0, 0},
-        IntegerCase{"CrLfLineEnd", "6\r\n", 6, 0, 0},
-        IntegerCase{"LastLineWithoutEnd", "6", 6, 0, 0},
-        IntegerCase{"MarkAfterDigits", "6\x1a", 6, 0, 0},
-        IntegerCase{"LetterAfterDigit", "5x\n", 0, 14, 1274},
-        IntegerCase{"DecimalPoint", "5.0\n", 0, 14, 1274},
-        IntegerCase{"Letter", "x\n", 0, 14, 1274},
-        IntegerCase{"ElevenNines", "99999999999\n", 0, 14, 1274},
-        IntegerCase{"JustBeyondRange", "2147483648\n", 0, 14, 1274},
-        IntegerCase{"MostNegative", "-2147483648\n", 0, 14, 1274},
-        IntegerCase{"SecondSign", "+-5\n", 0, 14, 1274},
-        IntegerCase{"SignAfterDigit", "5-\n", 0, 14, 1274},
-        IntegerCase{"SignAfterRadix", "16#-1\n", 0, 14, 1274},
-        IntegerCase{"SecondHash", "16#1#2\n", 0, 14, 1274},
-        IntegerCase{"HashWithoutRadix", "#5\n", 0, 14, 1274},
-        IntegerCase{"RadixOne", "1#0\n", 0, 14, 1274},
-        IntegerCase{"RadixTooLarge", "37#1\n", 0, 14, 1274},
-        IntegerCase{"DigitOfAnotherRadix", "8#8\n", 0, 14, 1274},
-        IntegerCase{"BlankInsideQuotes", "' 3'\n", 0, 14, 1274},
-        IntegerCase{"TwoCrBeforeLf", "7\r\r\n", 0, 14, 1274},
-        IntegerCase{"StarFirst", "*3\n", 0, 17, 1283},
-        IntegerCase{"LetterBeforeStar", "x*5\n", 0, 17, 1283},
-        IntegerCase{"SignedCount", "+2*5\n", 0, 17, 1283},
-        IntegerCase{"DoubleStar", "2**5\n", 0, 17, 1283},
-        IntegerCase{"SecondCount", "2*3*4\n", 0, 17, 1282},
-        IntegerCase{"EndOfInput", "", 0, 3, 1298},
-        IntegerCase{"MarkAtLineStart", "\x1a" "5\n", 0, 3, 1298},
-        IntegerCase{"BlankLinesThenEnd", "\n\n", 0, 3, 1298}),
+        LineCase{"LeadingBlanks", "  5\n", DONE, 5, 0, 0},
+        LineCase{"TabsAndBlanks", "\t 5\t\n", DONE, 5, 0, 0},
+        LineCase{"RestOfLineIgnored", "2 3\n", DONE, 2, 0, 0},
+        LineCase{"EmptyLinesPassedOver", "\n   \n\t\n7\n", DONE, 7, 0, 0},
+        LineCase{"CrLfLineEnd", "6\r\n", DONE, 6, 0, 0},
+        LineCase{"LastLineWithoutEnd", "6", DONE, 6, 0, 0},
+        LineCase{"MarkAfterDigits", "6\x1a", DONE, 6, 0, 0},
+        // A null value leaves the variable as it was.
+        LineCase{"LoneComma", ",\n", DONE, BEFORE, 0, 0},
+        LineCase{"LoneSlash", "/\n", DONE, BEFORE, 0, 0},
+        LineCase{"CommaAfterBlanks", "   ,5\n", DONE, BEFORE, 0, 0},
+        LineCase{"RepeatCountWithoutValue", "2*\n", DONE, BEFORE, 0, 0},
+        // A failed read leaves it too.
+        LineCase{"NotAnInteger", "x\n", STOPPED, BEFORE, 14, 1274},
+        LineCase{"TwoCrBeforeLf", "7\r\r\n", STOPPED, BEFORE, 14, 1274},
+        LineCase{"BadRepeatCount", "*3\n", STOPPED, BEFORE, 17, 1283},
+        LineCase{"EndOfInput", "", STOPPED, BEFORE, 3, 1298},
+        LineCase{"MarkAtLineStart", "\x1a" "5\n", STOPPED, BEFORE, 3, 1298},
+        LineCase{"BlankLinesThenEnd", "\n\n", STOPPED, BEFORE, 3, 1298}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// ---- the syntax of one integer item, from its first non-blank character ----
+
+enum class Item { Value, Null, Fails };
+
+struct SyntaxCase {
+    const char* name;
+    const char* text;
+    Item item;
+    std::int32_t value;  // for Item::Value
+    int category;        // for Item::Fails
+    int number;
+};
+
+class IntegerItemTable : public ::testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(IntegerItemTable, TakesTheValueANullOrAFailure) {
+    const SyntaxCase& c = GetParam();
+    const IntegerItem item = takeIntegerItem(c.text);
+    EXPECT_EQ(item.failed, c.item == Item::Fails);
+    EXPECT_EQ(item.isNull, c.item == Item::Null);
+    if (c.item == Item::Value) {
+        EXPECT_EQ(item.value, c.value);
+    }
+    if (c.item == Item::Fails) {
+        EXPECT_EQ(item.failure.category, c.category);
+        EXPECT_EQ(item.failure.number, c.number);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, IntegerItemTable,
+    ::testing::Values(
+        SyntaxCase{"CommaAfter", "5,7", Item::Value, 5, 0, 0},
+        SyntaxCase{"SlashAfter", "5/", Item::Value, 5, 0, 0},
+        SyntaxCase{"BlankAfter", "2 3", Item::Value, 2, 0, 0},
+        SyntaxCase{"PlusSign", "+5", Item::Value, 5, 0, 0},
+        SyntaxCase{"Negative", "-12", Item::Value, -12, 0, 0},
+        SyntaxCase{"LoneMinus", "-", Item::Value, 0, 0, 0},
+        SyntaxCase{"LonePlus", "+", Item::Value, 0, 0, 0},
+        SyntaxCase{"Radix16", "16#ff", Item::Value, 255, 0, 0},
+        SyntaxCase{"RadixUpperCase", "16#FF", Item::Value, 255, 0, 0},
+        SyntaxCase{"Radix2", "2#101", Item::Value, 5, 0, 0},
+        SyntaxCase{"Radix36", "36#z", Item::Value, 35, 0, 0},
+        SyntaxCase{"SignBeforeRadix", "-16#f", Item::Value, -15, 0, 0},
+        SyntaxCase{"RadixWithoutDigits", "16#", Item::Value, 0, 0, 0},
+        SyntaxCase{"SignedRadixWithoutDigits", "+16#", Item::Value, 0, 0, 0},
+        SyntaxCase{"Largest", "2147483647", Item::Value, 2147483647, 0, 0},
+        SyntaxCase{"MostNegativeTypeable", "-2147483647", Item::Value, -2147483647, 0, 0},
+        SyntaxCase{"RepeatCount", "3*4", Item::Value, 4, 0, 0},
+        SyntaxCase{"ZeroRepeatCount", "0*6", Item::Value, 6, 0, 0},
+        SyntaxCase{"RepeatCountAlone", "2*", Item::Null, 0, 0, 0},
+        SyntaxCase{"RepeatCountThenComma", "2*,5", Item::Null, 0, 0, 0},
+        SyntaxCase{"Quoted", "'3'", Item::Value, 3, 0, 0},
+        SyntaxCase{"QuotedEmpty", "''", Item::Value, 0, 0, 0},
+        SyntaxCase{"QuotedUnclosed", "'42", Item::Value, 42, 0, 0},
+        SyntaxCase{"QuotedThenRest", "'3'x9", Item::Value, 3, 0, 0},
+        SyntaxCase{"CountBeforeQuote", "2*'3'", Item::Value, 3, 0, 0},
+        // Two apostrophes inside stand for one, which is no digit.
+        SyntaxCase{"DoubledApostropheIsOne", "'1''2'", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"LetterAfterDigit", "5x", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"DecimalPoint", "5.0", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"Letter", "x", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"ElevenNines", "99999999999", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"JustBeyondRange", "2147483648", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"MostNegative", "-2147483648", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"SecondSign", "+-5", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"SignAfterDigit", "5-", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"SignAfterRadix", "16#-1", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"SecondHash", "16#1#2", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"HashWithoutRadix", "#5", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"RadixOne", "1#0", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"RadixTooLarge", "37#1", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"DigitOfAnotherRadix", "8#8", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"BlankInsideQuotes", "' 3'", Item::Fails, 0, 14, 1274},
+        SyntaxCase{"StarFirst", "*3", Item::Fails, 0, 17, 1283},
+        SyntaxCase{"LetterBeforeStar", "x*5", Item::Fails, 0, 17, 1283},
+        SyntaxCase{"SignedCount", "+2*5", Item::Fails, 0, 17, 1283},
+        SyntaxCase{"DoubleStar", "2**5", Item::Fails, 0, 17, 1283},
+        SyntaxCase{"SecondCount", "2*3*4", Item::Fails, 0, 17, 1282}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ReadInteger, LineOfTheLimitIsReadAndOneMoreFails) {
@@ -238,11 +284,16 @@ TEST(WriteRecord, AReadFirstLeavesNoEmptyLine) {
 }
 
 TEST(WriteRecord, LongRecordGoesOnInANewRecordEvery79Characters) {
-    RunFixture fixture;
-    const std::string text(170, 'a');
-    writeRecord(fixture.run->console, {text});
-    EXPECT_EQ(fixture.output(),
-              std::string(79, 'a') + "\r\n" + std::string(79, 'a') + "\r\n" + std::string(12, 'a'));
+    // 170 characters, and 300, which with its line ends passes the 256
+    // bytes the record is composed in.
+    const std::string a79(79, 'a');
+    for (auto [length, expected] : std::initializer_list<std::pair<std::size_t, std::string>>{
+             {170, a79 + "\r\n" + a79 + "\r\n" + std::string(12, 'a')},
+             {300, a79 + "\r\n" + a79 + "\r\n" + a79 + "\r\n" + std::string(63, 'a')}}) {
+        RunFixture fixture;
+        writeRecord(fixture.run->console, {std::string(length, 'a')});
+        EXPECT_EQ(fixture.output(), expected) << length << " characters";
+    }
 }
 
 TEST(FailureReport, KeepsLineOpenAndCutsTheMessage) {

@@ -53,20 +53,28 @@ TEST(StartUp, TitleMenuAndQuestionByteForByte) {
     EXPECT_FALSE(directory.read("vintorla.num")) << "no computer move, no seed file";
 }
 
+// The whole line of each text as the program writes it: its leading blanks
+// and its length as written.
 TEST(StartUp, TextsHaveTheirWrittenLengths) {
     ScratchDirectory directory;
     const Session session = playSession("\n1\nsi\n0\n", directory);
     for (auto [text, length] : std::initializer_list<std::pair<std::string, std::size_t>>{
-             {"                           MARDOLEVA", 36},
-             {"                                  presenta:", 43},
-             {"                             VINTORLA MELVOR 1.0", 48},
-             {"                NIVELL DE DIFICULTAT:", 37},
-             {"                   1.-Nene de mam\x85", 34},
-             {"                   2.-Dominguero", 32},
-             {"                   3.-As del disfr\x85s", 36},
-             {"                   4.-Depredador", 32}}) {
-        EXPECT_EQ(text.size(), length);
-        EXPECT_NE(session.output.find("\r\n" + text + "\r\n"), std::string::npos) << text;
+             {"MARDOLEVA", 36},
+             {"presenta:", 43},
+             {"VINTORLA MELVOR 1.0", 48},
+             {"NIVELL DE DIFICULTAT:", 37},
+             {"1.-Nene de mam\x85", 34},
+             {"2.-Dominguero", 32},
+             {"3.-As del disfr\x85s", 36},
+             {"4.-Depredador", 32},
+             {"Traus tu (s\xa1/no)?", 17}}) {
+        const std::size_t at = session.output.find(text);
+        ASSERT_NE(at, std::string::npos) << text;
+        const std::size_t lineStart = session.output.rfind('\n', at) + 1;
+        const std::size_t lineEnd = session.output.find("\r\n", at);
+        const std::string line = session.output.substr(lineStart, lineEnd - lineStart);
+        EXPECT_EQ(line.size(), length) << text;
+        EXPECT_EQ(line, std::string(length - text.size(), ' ') + text);
     }
 }
 
@@ -134,6 +142,7 @@ TEST(LevelEntry, LevelsAboveFourPlayAsFour) {
 }
 
 struct FirstMoveCase {
+    const char* name;
     const char* answer;
     bool computerFirst;
 };
@@ -152,13 +161,53 @@ TEST_P(FirstMove, OnlyNoOrALoneNLetsTheComputerOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, FirstMove,
-    ::testing::Values(FirstMoveCase{"no", true}, FirstMoveCase{"nou", true},
-                      FirstMoveCase{"n", true}, FirstMoveCase{"n si", true},
-                      FirstMoveCase{"N", false}, FirstMoveCase{"No", false},
-                      FirstMoveCase{"NO", false}, FirstMoveCase{"si", false},
-                      FirstMoveCase{"s\xa1", false}, FirstMoveCase{"", false},
-                      FirstMoveCase{" no", false}, FirstMoveCase{"na", false},
-                      FirstMoveCase{"n\t", false}));
+    ::testing::Values(FirstMoveCase{"LowerNo", "no", true}, FirstMoveCase{"NoAndMore", "nou", true},
+                      FirstMoveCase{"LoneN", "n", true}, FirstMoveCase{"NBlankMore", "n si", true},
+                      FirstMoveCase{"CapitalN", "N", false}, FirstMoveCase{"CapitalNo", "No", false},
+                      FirstMoveCase{"CapitalsNO", "NO", false}, FirstMoveCase{"Si", "si", false},
+                      FirstMoveCase{"SiWithAccent", "s\xa1", false}, FirstMoveCase{"EmptyLine", "", false},
+                      FirstMoveCase{"LeadingBlank", " no", false}, FirstMoveCase{"NOther", "na", false},
+                      FirstMoveCase{"NTab", "n\t", false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// A piece that lands in a column clears both of its flags, so that a column
+// filled up never keeps a stale flag (the hazard computation skips full
+// columns, and the random column's acceptance test counts the flags).
+struct ClearedFlagsCase {
+    const char* name;
+    Picture picture;
+    const char* columns;  // typed at the column prompts
+    int flaggedColumn;    // flagged before the move; played by the row's side
+};
+
+class PlayedColumnFlags : public ::testing::TestWithParam<ClearedFlagsCase> {};
+
+TEST_P(PlayedColumnFlags, AreClearedWhenAPieceLands) {
+    const ClearedFlagsCase& c = GetParam();
+    ScratchDirectory directory;
+    RunFixture fixture(std::string("\n1\nsi\n") + c.columns, directory.fd());
+    GameState& game = fixture.run->game;
+    const Position position = positionFromPicture(c.picture);
+    game.board = position.board;
+    game.columnHeights = position.heights;
+    game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
+    game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
+    EXPECT_EQ(runProgram(*fixture.run), 0);
+    EXPECT_EQ(heightOf(game.columnHeights, c.flaggedColumn), heightOf(position.heights, c.flaggedColumn) + 1)
+        << "the column was played";
+    EXPECT_EQ(game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
+    EXPECT_EQ(game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, PlayedColumnFlags,
+    ::testing::Values(
+        // The human's sixth piece fills column 1; no search rewrites a full column's flags.
+        ClearedFlagsCase{"HumanFillsAColumn", {".......", "X......", "O......", "X......", "O......", "X......"}, "1\n0\n", 1},
+        // The computer must block at 4 although the human would win on top of
+        // it, so the hazards flag 4 and the computer plays it all the same.
+        ClearedFlagsCase{"ComputerPlaysAFlaggedColumn", {".......", ".......", ".......", ".......", "OOO.XX.", "OOO.XX."}, "7\n0\n", 4}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(HumanTurn, RefusedColumnsAreReadAgainSilently) {
     ScratchDirectory directory;
@@ -195,7 +244,7 @@ TEST(ProgramEnd, EndOfInputAtEachReadReports) {
         EXPECT_EQ(shown->number, 1298);
         EXPECT_EQ(session.status, 1);
         EXPECT_EQ(session.output.substr(session.output.size() - 2), "\r\n");
-        EXPECT_EQ(session.output.find("\r\n\r\n? Error"), session.output.rfind("\r\n\r\n? Error"));
+        EXPECT_EQ(count(session.output, "? Error"), 1U) << "one report";
     }
 }
 

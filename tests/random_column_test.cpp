@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@ struct PassCase {
     const char* name;
     float start;     // the working value the pass starts from
     float logistic;  // the value written to the file
+    std::int32_t integerPart;  // of 100 times the logistic value
     float fraction;
     std::int32_t column;
 };
@@ -33,16 +35,16 @@ TEST_P(DrawPass, WorkedExamples) {
     std::int32_t integerPart = 0;
     const float fraction = fractionOfHundredfold(logistic, integerPart);
     EXPECT_EQ(fraction, c.fraction);
-    EXPECT_EQ(integerPart, static_cast<std::int32_t>(100.0F * logistic));
+    EXPECT_EQ(integerPart, c.integerPart);
     EXPECT_EQ(shapeToColumn(fraction), c.column);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, DrawPass,
-    ::testing::Values(PassCase{"NewFile", SEED_NEW_FILE, 0.798000038F, 0.800003052F, 5},
-                      PassCase{"ReadBack", 0.798F, 0.612544835F, 0.254482269F, 4},
-                      PassCase{"ZeroInTheFile", SEED_IF_ZERO, 0.911999941F, 0.199996948F, 4},
-                      PassCase{"OneInTheFile", 1.0F, 0.0F, 0.0F, 1}),
+    ::testing::Values(PassCase{"NewFile", SEED_NEW_FILE, 0.798000038F, 79, 0.800003052F, 5},
+                      PassCase{"ReadBack", 0.798F, 0.612544835F, 61, 0.254482269F, 4},
+                      PassCase{"ZeroInTheFile", SEED_IF_ZERO, 0.911999941F, 91, 0.199996948F, 4},
+                      PassCase{"OneInTheFile", 1.0F, 0.0F, 0, 0.0F, 1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DrawArithmetic, ShapingCoversTheColumnsOfEachSide) {
@@ -52,9 +54,9 @@ TEST(DrawArithmetic, ShapingCoversTheColumnsOfEachSide) {
     EXPECT_EQ(shapeToColumn(0.99999994F), 7);
     EXPECT_EQ(shapeToColumn(0.25F), 4);
     EXPECT_EQ(shapeToColumn(1.0e-7F), 1);
-    // The reciprocal exponent is stored as a single first.
-    EXPECT_EQ(static_cast<float>(1.0L / static_cast<long double>(SHAPE_EXPONENT)),
-              0.52631580829620361328125F);
+    // The reciprocal exponent is stored as a single first: with the exact
+    // 1/1.9 this fraction would give column 4.
+    EXPECT_EQ(shapeToColumn(0.199914411F), 3);
 }
 
 struct Drawn {
@@ -117,28 +119,38 @@ TEST(PickRandomColumn, FullColumnIsDrawnAgainFromTheFraction) {
     EXPECT_EQ(drawn.seedFile, seedLine(" 6.095915E-001"));
 }
 
-TEST(PickRandomColumn, OnlyTheUnflaggedColumnIsAccepted) {
-    const Drawn drawn = draw(std::nullopt, [](GameState& game) {
-        for (int c = 1; c <= 7; ++c) game.unsafeColumns[static_cast<std::size_t>(c)] = c == 3 ? 0 : 1;
+// The acceptance test of the drawn column. From a new seed file the passes
+// draw 5, 5, 7, 4, ... (see FullColumnIsDrawnAgainFromTheFraction).
+struct AcceptanceCase {
+    const char* name;
+    std::vector<int> full;
+    std::vector<int> unsafe;
+    std::vector<int> reserved;
+    std::int32_t column;
+};
+
+class AcceptanceTable : public ::testing::TestWithParam<AcceptanceCase> {};
+
+TEST_P(AcceptanceTable, KeepsTheFirstDrawnColumnThatPasses) {
+    const AcceptanceCase& c = GetParam();
+    const Drawn drawn = draw(std::nullopt, [&](GameState& game) {
+        for (int k : c.full) game.columnHeights[static_cast<std::size_t>(k)] = 6;
+        for (int k : c.unsafe) game.unsafeColumns[static_cast<std::size_t>(k)] = 1;
+        for (int k : c.reserved) game.reservedColumns[static_cast<std::size_t>(k)] = 1;
     });
-    EXPECT_EQ(drawn.column, 3);
+    EXPECT_TRUE(drawn.ok);
+    EXPECT_EQ(drawn.column, c.column);
 }
 
-TEST(PickRandomColumn, EveryOpenColumnUnsafeTakesTheFirstDrawn) {
-    const Drawn drawn = draw(std::nullopt, [](GameState& game) {
-        for (int c = 1; c <= 7; ++c) game.unsafeColumns[static_cast<std::size_t>(c)] = 1;
-    });
-    EXPECT_EQ(drawn.column, 5);
-}
-
-TEST(PickRandomColumn, EveryOpenColumnFlaggedTakesOnlyAReservedOne) {
-    const Drawn drawn = draw(std::nullopt, [](GameState& game) {
-        for (int c = 1; c <= 7; ++c) game.unsafeColumns[static_cast<std::size_t>(c)] = 1;
-        game.unsafeColumns[6] = 0;
-        game.reservedColumns[6] = 1;
-    });
-    EXPECT_EQ(drawn.column, 6);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Flags, AcceptanceTable,
+    ::testing::Values(
+        AcceptanceCase{"OnlyTheUnflaggedColumnIsAccepted", {}, {1, 2, 4, 5, 6, 7}, {}, 3},
+        AcceptanceCase{"ReservedPassedOverWhileAnUnflaggedOneIsOpen", {}, {}, {5}, 7},
+        AcceptanceCase{"EveryOpenColumnUnsafeTakesTheFirstDrawn", {}, {1, 2, 3, 4, 5, 6, 7}, {}, 5},
+        AcceptanceCase{"AFullColumnIsNotAnOpenOne", {1}, {2, 3, 4, 5, 6, 7}, {}, 5},
+        AcceptanceCase{"EveryOpenColumnFlaggedTakesOnlyAReservedOne", {}, {1, 2, 3, 4, 5, 7}, {6}, 6}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PickRandomColumn, ADrawThatNeverReachesAnOpenColumnEndsAfterItsBound) {
     // A file holding 1 gives the fraction 0, and column 1 for ever after.
@@ -152,15 +164,20 @@ TEST(PickRandomColumn, ADrawThatNeverReachesAnOpenColumnEndsAfterItsBound) {
 }
 
 TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files; the program test covers it";
     ScratchDirectory directory;
     directory.write(NAME, seedLine(" 7.980000E-001"));
     ASSERT_EQ(::fchmodat(directory.fd(), NAME.c_str(), 0444, 0), 0);
-    RunFixture fixture("", directory.fd());
-    EXPECT_FALSE(pickRandomColumn(*fixture.run));
-    const auto shown = failureInReport(fixture.output());
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->message, "Protected file error in file vintorla.num");
+    ASSERT_EQ(::fchmod(directory.fd(), 0755), 0);
+    const auto result = inUnprivilegedChild([&]() -> std::string {
+        RunFixture fixture("", directory.fd());
+        if (pickRandomColumn(*fixture.run)) return "the run went on";
+        const auto shown = failureInReport(fixture.output());
+        if (!shown) return "no failure report";
+        if (shown->message != "Protected file error in file vintorla.num") return "report: " + shown->message;
+        return "";
+    });
+    if (!result) GTEST_SKIP() << "no unprivileged process to try a read-only file with";
+    EXPECT_EQ(*result, "");
     EXPECT_EQ(directory.read(NAME), seedLine(" 7.980000E-001"));
 }
 

@@ -14,6 +14,7 @@ std::string field(float value) {
 }
 
 struct FieldCase {
+    const char* name;
     float value;
     const char* text;
 };
@@ -26,20 +27,21 @@ TEST_P(WriteRealTable, SevenDigitsHalfUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, WriteRealTable,
-    ::testing::Values(FieldCase{0.3F, " 3.000000E-001"},
-                      FieldCase{0.798000038F, " 7.980000E-001"},
-                      FieldCase{0.612544835F, " 6.125448E-001"},
-                      FieldCase{0.95F, " 9.500000E-001"},
-                      FieldCase{0.9999999F, " 9.999999E-001"},    // ...9999988 rounds up
-                      FieldCase{9.9999997e-5F, " 1.000000E-004"},  // carry out of the first digit
-                      FieldCase{1.0e-10F, " 1.000000E-010"},
-                      FieldCase{-0.3F, "-3.000000E-001"},
-                      FieldCase{0.0F, "         .0000000"},
-                      FieldCase{1.0F, "        1.0000000"},
-                      FieldCase{123.456F, "      123.4560000"},
-                      FieldCase{12345678.0F, " 12345680.0000000"},
-                      FieldCase{1.0e8F, " 1.000000E+008"},
-                      FieldCase{1.0e9F, " 1.000000E+009"}));
+    ::testing::Values(FieldCase{"NewFileValue", 0.3F, " 3.000000E-001"},
+                      FieldCase{"FirstLogistic", 0.798000038F, " 7.980000E-001"},
+                      FieldCase{"SecondLogistic", 0.612544835F, " 6.125448E-001"},
+                      FieldCase{"LargestLogistic", 0.95F, " 9.500000E-001"},
+                      FieldCase{"RoundsUpInTheLastDigit", 0.9999999F, " 9.999999E-001"},  // ...9999988
+                      FieldCase{"CarryOutOfTheFirstDigit", 9.9999997e-5F, " 1.000000E-004"},
+                      FieldCase{"SmallExponent", 1.0e-10F, " 1.000000E-010"},
+                      FieldCase{"Negative", -0.3F, "-3.000000E-001"},
+                      FieldCase{"Zero", 0.0F, "         .0000000"},
+                      FieldCase{"One", 1.0F, "        1.0000000"},
+                      FieldCase{"FixedForm", 123.456F, "      123.4560000"},
+                      FieldCase{"EightDigitsFixed", 12345678.0F, " 12345680.0000000"},
+                      FieldCase{"NineDigitsExponent", 1.0e8F, " 1.000000E+008"},
+                      FieldCase{"TenDigitsExponent", 1.0e9F, " 1.000000E+009"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct RealCase {
     const char* name;
@@ -119,7 +121,14 @@ TEST(RealText, WrittenValuesReadBackToTheirSevenDigits) {
         const RealItem back = takeRealItem(text.substr(1));
         ASSERT_FALSE(back.failed) << text;
         EXPECT_EQ(field(back.value), text);
-        EXPECT_LE(std::fabs(back.value - value), 5.0e-8F * 10.0F) << text;
+        // Half a unit of the 7th significant digit, plus the half unit in
+        // the last place that reading the decimal back as a single may add.
+        const double unit = std::pow(10.0, std::floor(std::log10(static_cast<double>(value))) - 6.0);
+        const double lastPlace =
+            static_cast<double>(std::nextafter(back.value, 2.0F)) - static_cast<double>(back.value);
+        EXPECT_LE(std::fabs(static_cast<double>(back.value) - static_cast<double>(value)),
+                  0.5 * unit + 0.5 * lastPlace)
+            << text;
         std::int32_t integerPart = 0;
         value = fractionOfHundredfold(value, integerPart);
         if (value == 0.0F) value = SEED_IF_ZERO;

@@ -98,6 +98,8 @@ TEST_P(ColumnHazardsTable, FlagsTheColumnWhoseSquareAboveHelpsTheOtherSide) {
     computeColumnHazards(memory, unsafe, position.board, position.heights, HUMAN_PIECE, reserved);
     EXPECT_EQ(unsafe, flagsOn(c.unsafe));
     EXPECT_EQ(reserved, flagsOn(c.reserved));
+    // Its stacked threat searches only check: they record nothing.
+    EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{0, 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         // column 4 would let the human complete the row on top of it.
         HazardCase{"HumansRowAbove", {".......", ".......", ".......", ".......", "OOO....", "XOX...."}, {4}, {}},
         // The computer's row 2: a human piece in column 4 hands it the square above.
-        HazardCase{"ComputersRowAbove", {".......", ".......", ".......", ".......", "XXX....", "OXO...."}, {}, {4}}),
+        HazardCase{"ComputersRowAbove", {".......", ".......", ".......", ".......", "XXX....", "OXO...."}, {}, {4}},
+        // Flagged only by the stacked threat search: after a computer piece
+        // at 3 the human's answer 3 makes a stacked threat.
+        HazardCase{"HumansStackedThreatAbove", {".......", ".......", ".......", "....X..", "..O.OO.", "O.XXXO."}, {3}, {}},
+        // The same for the computer, after a human piece in column 1.
+        HazardCase{"ComputersStackedThreatAbove", {".......", ".......", ".......", ".X.....", "OO.....", "OO.XXX."}, {}, {1}},
+        // The computer's stacked threat in column 4 stands already: a human
+        // piece in (1,4) leaves the computer's win in (2,4) on top of it.
+        HazardCase{"StandingStackedThreat", {".......", ".......", ".......", ".......", "XXX....", "XXX...."}, {}, {4}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ColumnHazards, FullColumnKeepsItsOldFlagsAndNothingElseChanges) {
@@ -186,6 +196,15 @@ TEST(StackedThreat, WithTheListFullAStandingThreatCountsForEveryMove) {
     findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
                           flagsOn({1}), RECORD_MODE);
     EXPECT_EQ(column, 2);
+    // A full first move is never answered, although the standing threat is
+    // there after it too.
+    const Position fullFirst = positionFromPicture(
+        {"O......", "X......", "O......", "X......", "XXX....", "XXX...."});
+    memory.knownStackColumns = {2, 3, 6};
+    column = UNTOUCHED;
+    findStackedThreatMove(memory, fullFirst.board, fullFirst.heights, column, COMPUTER_PIECE,
+                          ColumnFlags{}, RECORD_MODE);
+    EXPECT_EQ(column, 2);
 }
 
 TEST(StackedThreat, NothingToFindLeavesTheAnswer) {
@@ -207,68 +226,88 @@ const Picture FORCING = {".......", ".......", ".......", ".......", "......O", 
 
 struct ForcingCase {
     const char* name;
+    Picture picture;
     std::vector<int> unsafe;
     std::int32_t column;
+    std::array<std::int32_t, 3> known;  // the list afterwards
 };
 
 class ForcingTable : public ::testing::TestWithParam<ForcingCase> {};
 
 TEST_P(ForcingTable, AnswersTheMoveOrItsFollowUp) {
     const ForcingCase& c = GetParam();
-    const Position position = positionFromPicture(FORCING);
+    const Position position = positionFromPicture(c.picture);
+    const Position before = position;
     SearchMemory memory;
     std::int32_t column = UNTOUCHED;
     findForcingStackMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
                          flagsOn(c.unsafe));
     EXPECT_EQ(column, c.column);
-    EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{0, 0, 0}));
+    EXPECT_EQ(memory.knownStackColumns, c.known);
+    EXPECT_EQ(position.board, before.board);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, ForcingTable,
-    ::testing::Values(ForcingCase{"MoveItself", {}, 4},
-                      ForcingCase{"FollowUpWhenTheMoveIsUnsafe", {4}, 5},
-                      ForcingCase{"BothUnsafe", {4, 5}, UNTOUCHED}),
+    ::testing::Values(
+        ForcingCase{"MoveItself", FORCING, {}, 4, {0, 0, 0}},
+        ForcingCase{"FollowUpWhenTheMoveIsUnsafe", FORCING, {4}, 5, {0, 0, 0}},
+        // The follow-up 5 is flagged too, so the stacked threat search,
+        // judging by the same flags, finds none after move 4.
+        ForcingCase{"FollowUpFlaggedTooFindsNone", FORCING, {4, 5}, UNTOUCHED, {0, 0, 0}},
+        // XXX in row 1, columns 1 and 2 flagged: move 1 threatens 2, and after
+        // the block the follow-up found is 1, flagged as well, so the search
+        // goes on past it; nothing later qualifies. The stacked threats that
+        // stand after the two drops fill the list.
+        ForcingCase{"BothTheMoveAndItsFollowUpUnsafe", {".......", ".......", ".......", ".......", ".......", "O.XXXO."}, {1, 2}, UNTOUCHED, {1, 1, 1}},
+        // The flagged moves 1 and 2, with their own flag cleared for the
+        // follow-up search, each find a follow-up in a flagged column and are
+        // passed over; the unflagged move 3 is answered. Were the move's own
+        // flag kept, move 1 or 2 would be answered through the follow-up 5.
+        ForcingCase{"MovesOwnFlagClearedForTheFollowUp", {".......", ".......", ".......", ".......", ".XXX...", "OXOOX.O"}, {1, 2}, 3, {1, 1, 2}},
+        // XXX in row 1, 1 and 3 flagged: the block's column is cleared for the
+        // follow-up search like the move's own, so the flagged follow-ups
+        // found stop every move.
+        ForcingCase{"BlocksOwnFlagClearedForTheFollowUp", {".......", ".......", ".......", ".......", ".......", ".O.XXXO"}, {1, 3}, UNTOUCHED, {1, 1, 1}},
+        ForcingCase{"NoImmediateThreatNoAnswer", {".......", ".......", ".......", ".......", ".......", "X.....O"}, {}, UNTOUCHED, {0, 0, 0}}),
     [](const auto& tested) { return std::string(tested.param.name); });
-
-TEST(ForcingMove, NoImmediateThreatNoAnswer) {
-    const Position position = positionFromPicture(
-        {".......", ".......", ".......", ".......", ".......", "X.....O"});
-    SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findForcingStackMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                         ColumnFlags{});
-    EXPECT_EQ(column, UNTOUCHED);
-}
 
 // ---- stacked threat fill ----
 
-TEST(StackFill, SafeFillAnswersTheColumn) {
-    const Position position = positionFromPicture(STACK_IN_FOUR);
+struct FillCase {
+    const char* name;
+    Picture picture;
+    std::vector<int> unsafe;
+    std::int32_t column;
+};
+
+class StackFillTable : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(StackFillTable, FillsTowardTheFirstStackedThreatWhenSafe) {
+    const FillCase& c = GetParam();
+    const Position position = positionFromPicture(c.picture);
     SearchMemory memory;
     std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, ColumnFlags{});
-    EXPECT_EQ(column, 4);
+    findStackFillColumn(memory, position.board, column, position.heights, flagsOn(c.unsafe));
+    EXPECT_EQ(column, c.column);
 }
 
-TEST(StackFill, UnsafeFillAnswersZero) {
-    // The human's row 2 in columns 5 to 7 would be completed on top of the
-    // computer's piece in row 1 of column 4.
-    const Position position = positionFromPicture(
-        {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"});
-    SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, ColumnFlags{});
-    EXPECT_EQ(column, 0);
-}
-
-TEST(StackFill, UnsafeOrNearlyFullColumnsArePassedOver) {
-    const Position position = positionFromPicture(STACK_IN_FOUR);
-    SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, flagsOn({4}));
-    EXPECT_EQ(column, UNTOUCHED);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Positions, StackFillTable,
+    ::testing::Values(
+        FillCase{"SafeFillAnswersTheColumn", STACK_IN_FOUR, {}, 4},
+        FillCase{"UnsafeColumnPassedOver", STACK_IN_FOUR, {4}, UNTOUCHED},
+        // The human's row 2 in columns 5 to 7 would be completed on top of the
+        // computer's piece in row 1 of column 4.
+        FillCase{"UnsafeFillAnswersZero", {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"}, {}, 0},
+        // The computer's stacked threat in column 4 at rows 3 and 4 (the
+        // diagonals from (1,2) and (1,1)), three levels above the empty
+        // column: the fill check goes through every level up to row 3, and
+        // one of them flags the column.
+        FillCase{"ALaterFillLevelThatComesOutUnsafeGivesUp", {".......", ".......", "....X..", "O.X.O.O", "OXX.O.O", "XXX.OXO"}, {}, 0},
+        // Column 2 holds four pieces; its top two squares form the computer's stacked threat.
+        FillCase{"AColumnWithTwoFreeSquaresIsExamined", {"..O.O..", "..XOO..", ".XOXX..", ".XXOX..", ".XOXX..", "OOXOO.."}, {}, 2}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StackFill, KeptReservedFlagsChangeTheNextAnswer) {
     // A stacked threat of the computer in column 4, rows 3 and 4, two levels
@@ -319,6 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Flags 3 and 4 at equal distance: the left choice stays.
         LineCase{"CentreTieKeepsTheChoice", {".......", ".......", ".......", ".......", ".......", "XX....."}, 'X', {}, {}, 3},
         // Flags 3, 4, 7: the right choice 7 gives way to the centre.
+        // The human's lines: the left choice 1 gives way to the centre 4.
+        LineCase{"CentreTakesOverFromOne", {".......", ".......", ".......", ".......", "O.O....", "O.XXX.."}, 'O', {}, {}, 4},
         LineCase{"CentreTakesOverFromSeven", {".......", ".......", ".......", ".......", ".......", "....XX."}, 'X', {}, {}, 4},
         // Column 2 (height 2) is nearer the middle than 5 or 4 (height 0).
         LineCase{"StrictlyNearerLeft", {".......", ".......", ".......", ".......", ".X.....", ".X...XX"}, 'X', {}, {}, 2},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console/seed_channel.h"
@@ -49,7 +50,7 @@ TEST(SeedChannel, ClosingAChannelOnlyReadKeepsTheFile) {
 
 struct ReadCase {
     const char* name;
-    const char* content;
+    std::string content;
     float value;   // -1 is the value before the read
     int category;  // 0: read
     int number;
@@ -91,58 +92,59 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Empty", "", 0, 3, 1298},
         ReadCase{"OnlyBlankLines", "\n\n  \n", 0, 3, 1298},
         ReadCase{"Word", "hola\n", 0, 14, 1236},
-        ReadCase{"Apostrophes", "'0.3'\n", 0, 17, 1283}),
+        ReadCase{"Apostrophes", "'0.3'\n", 0, 17, 1283},
+        ReadCase{"LineOfTheLimit", std::string(129, ' ') + "0.5\r\n", 0.5F, 0, 0},
+        ReadCase{"LineOverTheLimit", std::string(130, ' ') + "0.5\r\n", 0, 14, 1273}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(SeedChannel, LineOfTheLimitIsReadAndOneMoreFails) {
+// Opens that fail: the report, or a silent resume when a resume point is armed.
+struct OpenFailureCase {
+    const char* name;
+    const char* path;
+    OpenMode mode;
+    bool directoryInPlace;  // a directory where the file would be
+    bool armed;
+    IoOutcome outcome;
+    const char* message;    // of the report; "" when none is written
+    int category;
+    int number;
+};
+
+class OpenFailures : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(OpenFailures, ReportOrResume) {
+    const OpenFailureCase& c = GetParam();
     ChannelFixture f;
-    f.directory.write(NAME, std::string(129, ' ') + "0.5\r\n");
-    float value = 0.0F;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
-    EXPECT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
-    EXPECT_EQ(value, 0.5F);
-
-    ChannelFixture g;
-    g.directory.write(NAME, std::string(130, ' ') + "0.5\r\n");
-    ASSERT_EQ(openFileChannel(g.console(), g.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
-    EXPECT_EQ(readReal(g.console(), g.channel(), value), IoOutcome::Stopped);
-    ASSERT_TRUE(g.failure());
-    EXPECT_EQ(g.failure()->category, 14);
-    EXPECT_EQ(g.failure()->number, 1273);
-}
-
-TEST(SeedChannel, MissingFileAndMissingDirectory) {
-    ChannelFixture f;
-    EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Stopped);
-    ASSERT_TRUE(f.failure());
-    EXPECT_EQ(f.failure()->message, "File not found error in file vintorla.num");
-    EXPECT_EQ(f.failure()->number, 1032);
-
-    ChannelFixture g;
-    EXPECT_EQ(openFileChannel(g.console(), g.channel(), "missing/vintorla.num", OPEN_CREATE),
-              IoOutcome::Stopped);
-    ASSERT_TRUE(g.failure());
-    EXPECT_EQ(g.failure()->category, 10);
-    EXPECT_EQ(g.failure()->number, 1033);
-}
-
-TEST(SeedChannel, ArmedOpenFailureResumesSilently) {
-    ChannelFixture f;
-    armResumePoint(f.console());
-    EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Resumed);
-    EXPECT_EQ(f.fixture.output(), "");
-}
-
-TEST(SeedChannel, DirectoryInTheFilesPlaceIsProtected) {
-    for (OpenMode mode : {OPEN_EXISTING, OPEN_CREATE}) {
-        ChannelFixture f;
-        ASSERT_EQ(::mkdirat(f.directory.fd(), NAME.c_str(), 0755), 0);
-        EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, mode), IoOutcome::Stopped);
-        ASSERT_TRUE(f.failure());
-        EXPECT_EQ(f.failure()->message, "Protected file error in file vintorla.num");
-        EXPECT_EQ(f.failure()->number, 1035);
+    if (c.directoryInPlace) {
+        ASSERT_EQ(::mkdirat(f.directory.fd(), c.path, 0755), 0);
     }
+    if (c.armed) armResumePoint(f.console());
+    EXPECT_EQ(openFileChannel(f.console(), f.channel(), c.path, c.mode), c.outcome);
+    if (*c.message == '\0') {
+        EXPECT_EQ(f.fixture.output(), "");
+        return;
+    }
+    const auto shown = f.failure();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, c.message);
+    EXPECT_EQ(shown->category, c.category);
+    EXPECT_EQ(shown->number, c.number);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, OpenFailures,
+    ::testing::Values(
+        OpenFailureCase{"MissingFile", "vintorla.num", OPEN_EXISTING, false, false, IoOutcome::Stopped,
+                        "File not found error in file vintorla.num", 10, 1032},
+        OpenFailureCase{"MissingDirectory", "missing/vintorla.num", OPEN_CREATE, false, false, IoOutcome::Stopped,
+                        "File not found error in file missing/vintorla.num", 10, 1033},
+        OpenFailureCase{"ArmedMissingFileResumesSilently", "vintorla.num", OPEN_EXISTING, false, true,
+                        IoOutcome::Resumed, "", 0, 0},
+        OpenFailureCase{"DirectoryInPlaceExisting", "vintorla.num", OPEN_EXISTING, true, false, IoOutcome::Stopped,
+                        "Protected file error in file vintorla.num", 11, 1035},
+        OpenFailureCase{"DirectoryInPlaceCreate", "vintorla.num", OPEN_CREATE, true, false, IoOutcome::Stopped,
+                        "Protected file error in file vintorla.num", 11, 1035}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
     ChannelFixture f;
@@ -158,6 +160,45 @@ TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
     ASSERT_TRUE(f.failure());
     EXPECT_EQ(f.failure()->message, "Device full error in file vintorla.num");
     EXPECT_EQ(f.failure()->number, 1028);
+}
+
+// Files that only allow one direction: the channel falls back to opening
+// them write-only or read-only. Permission bits bind only an unprivileged
+// process, so the checks run in one.
+TEST(SeedChannel, ReadOnlyFileOpensAndItsFirstWriteFails) {
+    ChannelFixture f;
+    f.directory.write(NAME, "   7.980000E-001\r\n");
+    ASSERT_EQ(::fchmodat(f.directory.fd(), NAME.c_str(), 0444, 0), 0);
+    ASSERT_EQ(::fchmod(f.directory.fd(), 0755), 0);
+    const auto result = inUnprivilegedChild([&]() -> std::string {
+        float value = 0.0F;
+        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING) != IoOutcome::Done) return "not opened";
+        if (readReal(f.console(), f.channel(), value) != IoOutcome::Done || value != 0.798F) return "not read";
+        if (writeReal(f.console(), f.channel(), 0.5F) != IoOutcome::Stopped) return "written";
+        const auto shown = f.failure();
+        if (!shown || shown->message != "Protected file error in file vintorla.num") return "no protected-file report";
+        return "";
+    });
+    if (!result) GTEST_SKIP() << "no unprivileged process to try a read-only file with";
+    EXPECT_EQ(*result, "");
+    EXPECT_EQ(f.directory.read(NAME), "   7.980000E-001\r\n");
+}
+
+TEST(SeedChannel, WriteOnlyFileOpensForWriting) {
+    ChannelFixture f;
+    f.directory.write(NAME, "   7.980000E-001\r\n");
+    ASSERT_EQ(::fchmodat(f.directory.fd(), NAME.c_str(), 0222, 0), 0);
+    ASSERT_EQ(::fchmod(f.directory.fd(), 0755), 0);
+    const auto result = inUnprivilegedChild([&]() -> std::string {
+        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING) != IoOutcome::Done) return "not opened";
+        if (writeReal(f.console(), f.channel(), 0.5F) != IoOutcome::Done) return "not written";
+        if (closeFileChannel(f.console(), f.channel()) != IoOutcome::Done) return "not closed";
+        return "";
+    });
+    if (!result) GTEST_SKIP() << "no unprivileged process to try a write-only file with";
+    EXPECT_EQ(*result, "");
+    ASSERT_EQ(::fchmodat(f.directory.fd(), NAME.c_str(), 0644, 0), 0);
+    EXPECT_EQ(f.directory.read(NAME), "   5.000000E-001\r\n");
 }
 
 TEST(FileSystemFailures, MapToTheirCategories) {

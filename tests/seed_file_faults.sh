@@ -2,7 +2,9 @@
 # The real program against seed file faults: each case must end with the
 # failure report the game gives for it, exit status 1, and touch no other
 # file. Root may write read-only files, so those cases run the game as an
-# unprivileged user when we are root.
+# unprivileged user when we are root. A case that cannot be tried here is
+# left out with a message, and then the whole test is a skip (exit 77),
+# never a pass.
 set -u
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -12,6 +14,23 @@ cp "$1" "$scratch/vintorla"
 chmod 755 "$scratch/vintorla"
 game=$scratch/vintorla
 fail=0
+skipped=0
+
+skip() {  # NAME REASON
+  echo "SKIP $1: $2"
+  skipped=1
+}
+
+# Can we become the unprivileged user? setpriv may be missing, or present
+# but refused (a container without the capability to change users).
+unprivileged_ok=yes
+if [ "$(id -u)" = 0 ]; then
+  if ! command -v setpriv >/dev/null; then
+    unprivileged_ok="setpriv is missing"
+  elif ! setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    unprivileged_ok="setpriv cannot change to an unprivileged user here (no permission)"
+  fi
+fi
 
 # The computer opens, so its very first move needs the seed file.
 INPUT='\n1\nno\n0\n'
@@ -24,7 +43,7 @@ report() {  # category-name number status-hex; "x" keeps the last line end throu
 check() {
   local name=$1 unprivileged=$2 expected=${3%x} files=$4 status
   if [ "$unprivileged" = yes ] && [ "$(id -u)" = 0 ]; then
-    if ! command -v setpriv >/dev/null; then echo "SKIP $name: setpriv is missing"; return; fi
+    if [ "$unprivileged_ok" != yes ]; then skip "$name" "$unprivileged_ok"; return 1; fi
     (cd "$work" && printf "$INPUT" | setpriv --reuid=65534 --regid=65534 --clear-groups "$game") > "$scratch/out.bin"
   else
     (cd "$work" && printf "$INPUT" | "$game") > "$scratch/out.bin"
@@ -50,8 +69,8 @@ fresh() { rm -rf "$scratch/play"; mkdir "$scratch/play"; chmod 755 "$scratch/pla
 
 fresh
 printf '   7.980000E-001\r\n' > "$work/vintorla.num"; chmod 444 "$work/vintorla.num"
-check "read-only seed file" yes "$(report 'Protected file' 1035 000B)" "vintorla.num "
-if [ "$(cat "$work/vintorla.num")" != "$(printf '   7.980000E-001\r\n')" ]; then
+if check "read-only seed file" yes "$(report 'Protected file' 1035 000B)" "vintorla.num " &&
+   [ "$(cat "$work/vintorla.num")" != "$(printf '   7.980000E-001\r\n')" ]; then
   echo "read-only seed file: its content changed"; fail=1
 fi
 
@@ -68,7 +87,14 @@ if [ -w /dev/full ]; then
   fresh
   ln -s /dev/full "$work/vintorla.num"
   check "seed file linked to /dev/full" no "$(report 'Device full' 1028 0008)" "vintorla.num "
+else
+  skip "seed file linked to /dev/full" "/dev/full cannot be written here"
 fi
 
-[ "$fail" = 0 ] && echo "seed file faults: every report, exit status and file as expected"
-exit "$fail"
+if [ "$fail" != 0 ]; then exit 1; fi
+if [ "$skipped" != 0 ]; then
+  echo "seed file faults: the cases tried were as expected, but some could not be tried"
+  exit 77
+fi
+echo "seed file faults: every report, exit status and file as expected"
+exit 0

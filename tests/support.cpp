@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 ScratchDirectory::ScratchDirectory() {
@@ -32,7 +34,11 @@ void ScratchDirectory::write(const std::string& name, std::string_view content) 
 }
 
 std::optional<std::string> ScratchDirectory::read(const std::string& name) const {
-    std::ifstream file(path_ + "/" + name, std::ios::binary);
+    return readWholeFile(path_ + "/" + name);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     std::ostringstream content;
     content << file.rdbuf();
@@ -95,6 +101,49 @@ std::optional<ShownFailure> failureInReport(const std::string& output) {
     if (!std::regex_search(output, match, report)) return std::nullopt;
     return ShownFailure{std::stoi(match[3].str(), nullptr, 16), std::stoi(match[2].str()),
                         match[1].str()};
+}
+
+std::optional<std::string> inUnprivilegedChild(const std::function<std::string()>& body) {
+    constexpr int NO_CHILD = 77;
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(NO_CHILD);
+        }
+        std::string result;
+        try {
+            result = body();
+        } catch (const std::exception& error) {
+            result = std::string("exception: ") + error.what();
+        }
+        for (std::size_t done = 0; done < result.size();) {
+            const ssize_t wrote = ::write(pipeEnds[1], result.data() + done, result.size() - done);
+            if (wrote <= 0) ::_exit(1);
+            done += static_cast<std::size_t>(wrote);
+        }
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        result.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return "the child was lost";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == NO_CHILD) return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended abnormally";
+    return result;
 }
 
 // The scan as the rules give it: every cell of the piece, row 1 to 6 and

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: scratch directories and whole in-process runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct Session {
     std::string output;
     int status = -1;
 };
+
+// A whole file's bytes, or nothing when it cannot be read.
+std::optional<std::string> readWholeFile(const std::string& path);
 
 // Plays one whole run with this console input, the seed file in `directory`.
 Session playSession(std::string_view input, const ScratchDirectory& directory);
@@ -71,3 +75,10 @@ struct ShownFailure {
     std::string message;  // what follows "? Error: "
 };
 std::optional<ShownFailure> failureInReport(const std::string& output);
+
+// Runs `body` in a child process that file permissions bind: as the
+// unprivileged user 65534 when the tests run as root, who may write
+// read-only files. Returns what body returned ("" when all its checks held,
+// else what went wrong), or nullopt when no such process could be had, so
+// that the caller skips. Make what body opens reachable for that user.
+std::optional<std::string> inUnprivilegedChild(const std::function<std::string()>& body);

@@ -5,12 +5,12 @@
 //   output       the expected console output, byte for byte
 //   seed-after   the expected seed file at the end (absent: none)
 //   status       the expected exit status
-// With VINTORLA_RECORD_TRANSCRIPTS=1 the expected files are written from the
-// run instead; review every such change before committing it.
+// The expected files are written by a separate command,
+// build/test/tests/record_transcripts CASE...; review every such change
+// before committing it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,18 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << content;
-}
+std::optional<std::string> readFile(const fs::path& path) { return readWholeFile(path.string()); }
 
 std::vector<std::string> caseNames() {
     std::vector<std::string> names;
@@ -72,13 +61,6 @@ TEST_P(Transcript, MatchesByteForByte) {
     const Session session = playSession(*input, scratch);
     const auto seedAfter = scratch.read("vintorla.num");
 
-    if (std::getenv("VINTORLA_RECORD_TRANSCRIPTS") != nullptr) {
-        writeFile(dir / "output", session.output);
-        writeFile(dir / "status", std::to_string(session.status) + "\n");
-        if (seedAfter) writeFile(dir / "seed-after", *seedAfter);
-        else fs::remove(dir / "seed-after");
-        return;
-    }
     const auto output = readFile(dir / "output");
     const auto status = readFile(dir / "status");
     ASSERT_TRUE(output && status) << "record the case first";

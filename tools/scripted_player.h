@@ -142,7 +142,7 @@ struct SignatureGame {
 };
 
 inline std::vector<SignatureGame> signatureGames() {
-    constexpr int STRONG_REPEATS = 100;
+    constexpr int STRONG_REPEATS = 150;
     const std::optional<std::string> seeds[] = {
         std::nullopt, std::string("   1.234567E-001\r\n"), std::string("   5.000000E-001\r\n"),
         std::string("   9.000000E-001\r\n"),

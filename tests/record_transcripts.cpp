@@ -1,0 +1,54 @@
+// Records transcript cases: plays each named case of tests/transcripts from
+// its input and seed-before and writes its output, status and seed-after.
+// A separate command, never a test: review every change it makes before
+// committing it.
+//   build/test/tests/record_transcripts CASE...
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> readFile(const fs::path& path) { return readWholeFile(path.string()); }
+
+bool writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s CASE...\n", argv[0]);
+        return 2;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const fs::path dir = fs::path(TRANSCRIPT_DIR) / argv[i];
+        const auto input = readFile(dir / "input");
+        if (!input) {
+            std::fprintf(stderr, "%s: no input file\n", dir.c_str());
+            return 1;
+        }
+        ScratchDirectory scratch;
+        if (const auto seed = readFile(dir / "seed-before")) scratch.write("vintorla.num", *seed);
+        const Session session = playSession(*input, scratch);
+        const auto seedAfter = scratch.read("vintorla.num");
+        bool written = writeFile(dir / "output", session.output) &&
+                       writeFile(dir / "status", std::to_string(session.status) + "\n");
+        if (seedAfter) written = written && writeFile(dir / "seed-after", *seedAfter);
+        else fs::remove(dir / "seed-after");
+        if (!written) {
+            std::fprintf(stderr, "%s: cannot write the expected files\n", dir.c_str());
+            return 1;
+        }
+        std::printf("recorded %s\n", argv[i]);
+    }
+    return 0;
+}
