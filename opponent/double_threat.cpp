@@ -26,8 +26,8 @@ void findDoubleThreatColumn(SearchMemory& memory, const Board& board, const Colu
         if (trialSquare == 0) continue;                                         // 2.1 full
         // 2.7 and 2.9 first: they only read the flags, and a flagged column
         // cannot be answered whatever its trial gives.
-        if (flagOf(unsafe, c) == 1) continue;
-        if (piece == HUMAN_PIECE && flagOf(reserved, c) == 1) continue;
+        if (flagOf(unsafe, c) == 1) continue;                                   // 2.7
+        if (piece == HUMAN_PIECE && flagOf(reserved, c) == 1) continue;         // 2.9
         // 2.2, 2.3 The trial move, from the caller's position.
         const CellMask trial = own | trialSquare;
         const CellMask trialLanding = afterLanding(landing, trialSquare);
