@@ -1,8 +1,7 @@
 #include "console/real_text.h"
 
-#include <bit>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,13 +16,11 @@ struct RoundedDigits {
     int exponent;
 };
 
-// The first significant digits of |value|, correctly rounded, as printf's
-// %.*e would give them: "d.ddd...e+XX", ended by a NUL.
+// The first significant digits of |value| as printf gives them: "d.ddd...e+XX".
+// (Slow, and only for values outside the integer path below; std::to_chars
+// with a precision would do, but the browser build's library lacks it.)
 void printDigits(float value, int precision, std::array<char, 160>& text) {
-    const auto result = std::to_chars(text.data(), text.data() + text.size() - 1,
-                                      std::fabs(static_cast<double>(value)), std::chars_format::scientific,
-                                      precision);
-    *result.ptr = '\0';
+    std::snprintf(text.data(), text.size(), "%.*e", precision, std::fabs(static_cast<double>(value)));
 }
 
 __extension__ using Wide = unsigned __int128;
@@ -44,7 +41,8 @@ constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = [] {
 // 2^23, every value the seed file ever holds; false leaves the rest to the
 // printed digits.
 bool roundByIntegers(float value, RoundedDigits& rounded) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     if (biased == 0 || biased > 149) return false;  // subnormal, too large, infinite or NaN
     const std::uint64_t mantissa = (bits & 0x7FFFFF) | 0x800000;
