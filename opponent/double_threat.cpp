@@ -14,8 +14,9 @@ CellMask afterLanding(CellMask landing, CellMask square) {
 
 }  // namespace
 
-void findDoubleThreatColumn(SearchMemory& memory, const Board& board, const ColumnHeights& heights, std::int32_t& column,
-                            char piece, const ColumnFlags& unsafe, const ColumnFlags& reserved) {
+void findDoubleThreatColumn(SearchMemory& memory, const Board& board, const ColumnHeights& heights,
+                            std::int32_t& column, char piece, const ColumnFlags& unsafe,
+                            const ColumnFlags& reserved) {
     // 1. The other side's pieces never change the piece's wins: its block
     // only takes a square, and the landing squares say which.
     const CellMask own = piecesOf(board, piece);

@@ -57,7 +57,8 @@ void findLineBuildingColumn(const Board& board, const ColumnHeights& heights, st
         const CellMask second = own >> d;
         const CellMask third = own >> (2 * d);
         const CellMask fourth = own >> (3 * d);
-        const CellMask twoOrMore = (first & second) | (third & fourth) | ((first ^ second) & (third ^ fourth));
+        const CellMask twoOrMore =
+            (first & second) | (third & fourth) | ((first ^ second) & (third ^ fourth));
         const CellMask counted = open & twoOrMore;
         lineCells |= counted | (counted << d) | (counted << (2 * d)) | (counted << (3 * d));
     }

@@ -57,7 +57,8 @@ TEST(BoardMasks, AgreeWithTheCellsAfterRandomDropsAndTakeBacks) {
 TEST(BoardMasks, ADropOverAPieceAndItsTakeBackLeaveTheMasksRight) {
     // The searches drop onto squares that may hold a piece put there above
     // the heights; the drop replaces it and the take-back empties the cell.
-    Position position = positionFromPicture({".......", ".......", ".......", "..O....", ".......", "..X...."});
+    Position position =
+        positionFromPicture({".......", ".......", ".......", "..O....", ".......", "..X...."});
     ColumnHeights heights = position.heights;
     heightOf(heights, 3) = 2;  // row 3 holds 'O' above the height
     dropPiece(position.board, heights, 3, COMPUTER_PIECE);
@@ -93,7 +94,10 @@ TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             for (int r = 1; r <= BOARD_ROWS; ++r) {
                 const unsigned roll = random.below(12);
-                setCell(board, r, c, roll < density ? HUMAN_PIECE : roll < 2 * density ? COMPUTER_PIECE : EMPTY_CELL);
+                const char content = roll < density       ? HUMAN_PIECE
+                                     : roll < 2 * density ? COMPUTER_PIECE
+                                                          : EMPTY_CELL;
+                setCell(board, r, c, content);
             }
         }
         {
