@@ -358,6 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Flags 3 and 4 at equal distance: the left choice stays.
         LineCase{"CentreTieKeepsTheChoice", {".......", ".......", ".......", ".......", ".......", "XX....."}, 'X', {}, {}, 3},
         // Flags 3, 4, 7: the right choice 7 gives way to the centre.
+        // Only column 4 qualifies, through the diagonal (1,4)-(4,7), on an
+        // empty column as far from the middle height as can be.
+        LineCase{"CentreAloneQualifies", {".......", ".......", ".......", ".....X.", "....XO.", "....OO."}, 'X', {}, {}, 4},
         // The human's lines: the left choice 1 gives way to the centre 4.
         LineCase{"CentreTakesOverFromOne", {".......", ".......", ".......", ".......", "O.O....", "O.XXX.."}, 'O', {}, {}, 4},
         LineCase{"CentreTakesOverFromSeven", {".......", ".......", ".......", ".......", ".......", "....XX."}, 'X', {}, {}, 4},

@@ -21,6 +21,7 @@ workers=${MUTANT_WORKERS:-3}
 jobs=${MUTANT_JOBS:-2}
 scratch=$root/build/mutants
 mkdir -p "$scratch"
+rm -f "$scratch"/results-*  # a run with more copies leaves more
 
 # The list, one mutant a record: file, reason, original, replacement and
 # (optionally) why it cannot alter behaviour. Records separated by NUL-free
