@@ -4,7 +4,7 @@
 
 Board emptyBoard() {
     Board board;
-    board.fill(EMPTY_CELL);
+    board.cells.fill(EMPTY_CELL);
     return board;
 }
 
@@ -12,16 +12,6 @@ MarkerRow blankMarkerRow() {
     MarkerRow markers;
     markers.fill(EMPTY_CELL);
     return markers;
-}
-
-void dropPiece(Board& board, ColumnHeights& heights, int column, char piece) {
-    heightOf(heights, column) += 1;
-    cellAt(board, heightOf(heights, column), column) = piece;
-}
-
-void takeBackPiece(Board& board, ColumnHeights& heights, int column) {
-    cellAt(board, heightOf(heights, column), column) = EMPTY_CELL;
-    heightOf(heights, column) -= 1;
 }
 
 namespace {

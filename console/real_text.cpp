@@ -17,11 +17,64 @@ struct RoundedDigits {
 };
 
 // The first significant digits of |value| as printf gives them: "d.ddd...e+XX".
+// (Slow, and only for values outside the integer path below; std::to_chars
+// with a precision would do, but the browser build's library lacks it.)
 void printDigits(float value, int precision, std::array<char, 160>& text) {
     std::snprintf(text.data(), text.size(), "%.*e", precision, std::fabs(static_cast<double>(value)));
 }
 
+__extension__ using Wide = unsigned __int128;
+
+constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The same digits by integer arithmetic, exactly: |value| = m / 2^shift with
+// a 24-bit m, so its first eight digits are floor(m * 10^s / 2^shift) for
+// the right s, and 128 bits hold that product. Covers 1e-11 <= |value| <
+// 2^23, every value the seed file ever holds; false leaves the rest to the
+// printed digits.
+bool roundByIntegers(float value, RoundedDigits& rounded) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    if (biased == 0 || biased > 149) return false;  // subnormal, too large, infinite or NaN
+    const std::uint64_t mantissa = (bits & 0x7FFFFF) | 0x800000;
+    const int shift = 150 - biased;                  // |value| = mantissa / 2^shift
+    // 10^(e - 1) <= 2^(biased - 127) <= |value|: e is right or one short.
+    int e = (((biased - 127) * 78913) >> 18) + 1;
+    for (int attempt = 0; attempt < 2; ++attempt, ++e) {
+        const int scale = REAL_DIGITS + 1 - e;
+        if (scale < 0 || scale >= static_cast<int>(POWERS_OF_TEN.size())) return false;
+        const Wide firstEight =
+            (Wide{mantissa} * POWERS_OF_TEN[static_cast<std::size_t>(scale)]) >> shift;
+        if (firstEight >= POWERS_OF_TEN[REAL_DIGITS + 1]) continue;
+        // Half up on the eighth digit; a carry out of the first moves e.
+        const auto eight = static_cast<std::uint64_t>(firstEight);
+        std::uint64_t seven = eight / 10 + (eight % 10 >= 5 ? 1 : 0);
+        rounded.exponent = e;
+        if (seven == POWERS_OF_TEN[REAL_DIGITS]) {
+            seven = POWERS_OF_TEN[REAL_DIGITS - 1];
+            rounded.exponent = e + 1;
+        }
+        for (int i = REAL_DIGITS - 1; i >= 0; --i) {
+            rounded.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + seven % 10);
+            seven /= 10;
+        }
+        return true;
+    }
+    return false;
+}
+
 RoundedDigits roundToSignificantDigits(float value) {
+    RoundedDigits byIntegers{};
+    if (roundByIntegers(value, byIntegers)) return byIntegers;
     // 18 significant digits, correctly rounded, give the true first eight
     // unless rounding carried into them, which leaves digits 9 to 18 all 0.
     // Then print all of them: a float's exact expansion has fewer than 120

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "board/four_in_row.h"
+#include "game/random_column.h"
 #include "game/run.h"
 #include "opponent/pipeline.h"
 
@@ -117,7 +118,7 @@ Next computerTurn(Run& run) {
         writeRecord(console, {"Empat!"});
         return Next::End;
     }
-    if (!chooseComputerMove(run)) return Next::End;
+    if (!chooseComputerMove(game, run.searches, randomColumnOf(run))) return Next::End;
     const int c = game.chosenColumn;
     clearColumnFlags(game, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;

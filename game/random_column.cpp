@@ -111,3 +111,7 @@ bool pickRandomColumn(Run& run) {
     }
     return true;  // unreachable while a column has room: some open column always passes
 }
+
+RandomColumnSource randomColumnOf(Run& run) {
+    return {[](void* owner) { return pickRandomColumn(*static_cast<Run*>(owner)); }, &run};
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "opponent/pipeline.h"
+
 struct Run;
 
 inline constexpr std::string_view SEED_FILE_NAME = "vintorla.num";
@@ -38,3 +40,6 @@ std::int32_t shapeToColumn(float fraction);
 // draw, and leaves the column in ChosenColumn. False when the run has ended
 // with a failure report.
 bool pickRandomColumn(Run& run);
+
+// pickRandomColumn on this run, as the computer's move calls it.
+RandomColumnSource randomColumnOf(Run& run);

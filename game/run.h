@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "console/seed_channel.h"
-#include "game/game_state.h"
+#include "board/game_state.h"
 #include "game/random_column.h"
 #include "opponent/search_memory.h"
 

@@ -19,12 +19,12 @@ void hazardPass(SearchMemory& memory, ColumnFlags& unsafe, const Board& board,
         std::int32_t answer = 0;                                                 // 2.1
         if (heightOf(scratchHeights, c) >= BOARD_ROWS) continue;                 // 2.2
         dropPiece(scratchBoard, scratchHeights, c, dropped);                     // 2.3
-        findDoubleThreatColumn(scratchBoard, scratchHeights, answer, answering, unsafe, reserved);
+        findDoubleThreatColumn(memory, scratchBoard, scratchHeights, answer, answering, unsafe, reserved);
         flagOf(written, c) = answer == c ? 1 : 0;                                // 2.4
         findStackedThreatMove(memory, scratchBoard, scratchHeights, answer, answering, unsafe,
                               CHECK_MODE);
         if (answer == c) flagOf(written, c) = 1;                                 // 2.5
-        findWinningColumn(scratchBoard, answer, scratchHeights, answering);
+        findWinningColumn(memory, scratchBoard, answer, scratchHeights, answering);
         if (answer == c) flagOf(written, c) = 1;                                 // 2.6
         takeBackPiece(scratchBoard, scratchHeights, c);                          // 2.7
     }

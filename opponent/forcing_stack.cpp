@@ -15,7 +15,7 @@ void findForcingStackMove(SearchMemory& memory, const Board& board, const Column
         dropPiece(scratchBoard, scratchHeights, m, piece);                        // 3.
         flagOf(scratchUnsafe, m) = 0;
         std::int32_t w = 0;                                                       // 4.
-        findWinningColumn(scratchBoard, w, scratchHeights, piece);
+        findWinningColumn(memory, scratchBoard, w, scratchHeights, piece);
         if (w == 0) continue;
         dropPiece(scratchBoard, scratchHeights, w, opponentPiece);                // 5.
         flagOf(scratchUnsafe, w) = 0;

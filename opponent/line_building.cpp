@@ -6,18 +6,28 @@
 
 namespace {
 
-// Whether the line from (r, c) in direction (dr, dc) stays on the board.
-bool directionTaken(int r, int c, int dr, int dc) {
-    if (dr == 0 && dc == 0) return false;
-    if (dr == -1 && dc == 0) return false;  // vertical lines are taken upward only
-    const int lastRow = r + 3 * dr;
-    const int lastColumn = c + 3 * dc;
-    return lastRow >= 1 && lastRow <= BOARD_ROWS && lastColumn >= 1 && lastColumn <= BOARD_COLUMNS;
+// The cells from which a line of four runs on the board with step d (up,
+// right, up-right, down-right in the mask picture of board/board.h).
+struct LineDirection {
+    int step;
+    CellMask starts;
+};
+
+constexpr CellMask startsWhere(bool (*fits)(int row, int column)) {
+    CellMask mask = 0;
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        for (int r = 1; r <= BOARD_ROWS; ++r) {
+            if (fits(r, c)) mask |= cellBit(r, c);
+        }
+    }
+    return mask;
 }
 
-struct EmptyCell {
-    int column;
-    int offset;
+constexpr LineDirection LINE_DIRECTIONS[] = {
+    {1, startsWhere([](int r, int) { return r <= 3; })},
+    {MASK_COLUMN_BITS, startsWhere([](int, int c) { return c <= 4; })},
+    {MASK_COLUMN_BITS + 1, startsWhere([](int r, int c) { return r <= 3 && c <= 4; })},
+    {MASK_COLUMN_BITS - 1, startsWhere([](int r, int c) { return r >= 4 && c <= 4; })},
 };
 
 int distanceFromMiddle(const ColumnHeights& heights, int c) {
@@ -29,42 +39,32 @@ int distanceFromMiddle(const ColumnHeights& heights, int c) {
 void findLineBuildingColumn(const Board& board, const ColumnHeights& heights, std::int32_t& column,
                             char piece, const ColumnFlags& unsafe, const ColumnFlags& reserved) {
     ColumnFlags buildFlags{};                                                     // 1.
-    // 2. Examine the lines.
-    for (int r = 1; r <= BOARD_ROWS; ++r) {
-        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-            const char start = cellAt(board, r, c);
-            if (start != piece && start != EMPTY_CELL) continue;
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    if (!directionTaken(r, c, dr, dc)) continue;
-                    int emptyCount = 0;                                           // 2.1
-                    std::array<EmptyCell, 2> recorded{};
-                    if (start == EMPTY_CELL) recorded[static_cast<std::size_t>(emptyCount++)] = {c, 0};
-                    bool abandoned = false;
-                    for (int k = 1; k <= 3 && !abandoned; ++k) {                  // 2.2
-                        const char cell = cellAt(board, r + k * dr, c + k * dc);
-                        if (cell == piece) continue;
-                        if (cell == EMPTY_CELL) {
-                            if (emptyCount < 2) {
-                                recorded[static_cast<std::size_t>(emptyCount)] = {c + k * dc, k};
-                            }
-                            ++emptyCount;
-                            continue;
-                        }
-                        abandoned = true;
-                    }
-                    if (abandoned || emptyCount >= 3) continue;                  // 2.3
-                    for (int i = 0; i < emptyCount; ++i) {                        // 2.4
-                        const EmptyCell empty = recorded[static_cast<std::size_t>(i)];
-                        const int row = r + empty.offset * dr;
-                        if (flagOf(unsafe, empty.column) != 1 &&
-                            row == heightOf(heights, empty.column) + 1) {
-                            flagOf(buildFlags, empty.column) = 1;
-                        }
-                    }
-                }
-            }
-        }
+    /*
+     * 2. Examine the lines. Every line of the board is met from one of its
+     * ends, and a line counts when it is open (no cell of the other side)
+     * and holds at most two empty cells, that is at least two of the piece.
+     * Its empty cells that are landing squares of columns not flagged unsafe
+     * get their column's flag. All 69 lines are judged at once, each by the
+     * mask bit of its start cell.
+     */
+    const CellMask own = piecesOf(board, piece);
+    const CellMask free = ALL_CELLS & ~piecesOf(board, opponentOf(piece));
+    CellMask lineCells = 0;
+    for (const LineDirection& direction : LINE_DIRECTIONS) {
+        const int d = direction.step;
+        const CellMask open = direction.starts & free & (free >> d) & (free >> (2 * d)) & (free >> (3 * d));
+        const CellMask first = own;
+        const CellMask second = own >> d;
+        const CellMask third = own >> (2 * d);
+        const CellMask fourth = own >> (3 * d);
+        const CellMask twoOrMore =
+            (first & second) | (third & fourth) | ((first ^ second) & (third ^ fourth));
+        const CellMask counted = open & twoOrMore;
+        lineCells |= counted | (counted << d) | (counted << (2 * d)) | (counted << (3 * d));
+    }
+    const CellMask building = lineCells & ~own & landingSquares(heights);
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if ((building & columnCells(c)) != 0 && flagOf(unsafe, c) != 1) flagOf(buildFlags, c) = 1;
     }
     // 3. Find the candidates.
     auto qualifies = [&](int c) {

@@ -1,11 +1,10 @@
 #include "opponent/pipeline.h"
 
-#include "game/random_column.h"
-#include "game/run.h"
 #include "opponent/column_hazards.h"
 #include "opponent/double_threat.h"
 #include "opponent/forcing_stack.h"
 #include "opponent/line_building.h"
+#include "opponent/search_memory.h"
 #include "opponent/stack_fill.h"
 #include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
@@ -24,9 +23,8 @@ void applyOpeningRule(GameState& game) {
 
 }  // namespace
 
-bool chooseComputerMove(Run& run) {
-    GameState& g = run.game;
-    SearchMemory& memory = run.searches;
+bool chooseComputerMove(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn) {
+    GameState& g = game;
     const std::int32_t level = g.difficultyLevel;
     std::int32_t& chosen = g.chosenColumn;
     g.searchPiece = HUMAN_PIECE;
@@ -34,9 +32,9 @@ bool chooseComputerMove(Run& run) {
     // Defence: what the human could do next, the computer takes first.
     computeColumnHazards(memory, g.unsafeColumns, g.board, g.columnHeights, g.searchPiece,  // 1
                          g.reservedColumns);
-    findWinningColumn(g.board, chosen, g.columnHeights, g.searchPiece);                     // 2
+    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                     // 2
     if (chosen == 0) {                                                                       // 3
-        findDoubleThreatColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
                                g.reservedColumns);
     }
     if (chosen == 0) applyOpeningRule(g);                                                    // 4
@@ -51,10 +49,10 @@ bool chooseComputerMove(Run& run) {
     // Attack: the computer's own double threat and win replace any earlier choice.
     g.searchPiece = COMPUTER_PIECE;                                                          // 7
     if (level > 1) {                                                                         // 8
-        findDoubleThreatColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
                                g.reservedColumns);
     }
-    findWinningColumn(g.board, chosen, g.columnHeights, g.searchPiece);                      // 9
+    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                      // 9
     if (chosen == 0) findStackFillColumn(memory, g.board, chosen, g.columnHeights, g.unsafeColumns);  // 10
     if (chosen == 0 && level > 1) {                                                          // 11
         findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,
@@ -72,6 +70,6 @@ bool chooseComputerMove(Run& run) {
         findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
                                g.reservedColumns);
     }
-    if (chosen == 0) return pickRandomColumn(run);                                          // 15
+    if (chosen == 0) return randomColumn.draw(randomColumn.owner);                          // 15
     return true;
 }

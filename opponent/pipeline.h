@@ -1,9 +1,21 @@
 // The computer's move: the searches in their fixed order, gated by the level.
 #pragma once
 
-struct Run;
+#include "board/game_state.h"
+
+struct SearchMemory;
+
+// The last step, when no search has chosen: a column drawn by whoever keeps
+// the random sequence (the game, with its seed file). `draw(owner)` leaves a
+// column with room in ChosenColumn; false when the run has ended with a
+// failure report.
+struct RandomColumnSource {
+    bool (*draw)(void* owner);
+    void* owner;
+};
 
 // Precondition: ChosenColumn is 0 and the board is not full. Leaves in
-// ChosenColumn a column 1..7 with room. May set ComputerTurns to 4 and
-// rewrite the seed file. False when the run has ended with a failure report.
-bool chooseComputerMove(Run& run);
+// ChosenColumn a column 1..7 with room. May set ComputerTurns to 4, add to
+// the searches' memory and call the random column. False when the random
+// column has ended the run.
+bool chooseComputerMove(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/four_in_row.h"
 
 /*
  * knownStackColumns  columns in which a stacked threat has been recorded,
@@ -18,11 +19,35 @@
  * fillReserved       the stacked threat fill's scratch reserved flags: each
  *                    hazard computation it makes starts from what the
  *                    previous one left, across calls.
+ *
+ * winsMemo           wins masks already worked out, each beside the side's
+ *                    cells it belongs to, in the slot that a hash of those
+ *                    cells picks. The hazard passes ask the same question of
+ *                    the same cells many times over (the dropped piece is the
+ *                    other side's). A mask is the same function of the same
+ *                    cells whenever it is worked out, so what the memo holds
+ *                    never changes an answer; all zero is a true entry (no
+ *                    cells, no wins).
  */
+struct WinsMemoEntry {
+    CellMask cells = 0;
+    CellMask wins = 0;
+};
+inline constexpr int WINS_MEMO_BITS = 8;
+
 struct SearchMemory {
     std::array<std::int32_t, 3> knownStackColumns{};
     ColumnFlags fillReserved{};
+    std::array<WinsMemoEntry, std::size_t{1} << WINS_MEMO_BITS> winsMemo{};
 };
+
+// winningCells(own), from the memo when it holds the answer.
+inline CellMask winsOf(SearchMemory& memory, CellMask own) {
+    const auto slot = static_cast<std::size_t>((own * 0x9E3779B97F4A7C15ULL) >> (64 - WINS_MEMO_BITS));
+    WinsMemoEntry& entry = memory.winsMemo[slot];
+    if (entry.cells != own) entry = {own, winningCells(own)};
+    return entry.wins;
+}
 
 // The other side: 'X' for 'O', and 'O' for any other piece.
 constexpr char opponentOf(char piece) { return piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE; }

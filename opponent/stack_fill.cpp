@@ -12,20 +12,20 @@ void findStackFillColumn(SearchMemory& memory, const Board& board, std::int32_t&
         ColumnFlags scratchUnsafe = unsafe;                                       // 2.
         Board scratchBoard = board;
         for (int r = height + 1; r <= 5; ++r) {                                   // 3.
-            cellAt(scratchBoard, r, c) = COMPUTER_PIECE;                          // 3.1
+            setCell(scratchBoard, r, c, COMPUTER_PIECE);                          // 3.1
             if (!hasFourInRow(COMPUTER_PIECE, scratchBoard)) {
-                cellAt(scratchBoard, r, c) = EMPTY_CELL;
+                setCell(scratchBoard, r, c, EMPTY_CELL);
                 continue;
             }
-            cellAt(scratchBoard, r, c) = EMPTY_CELL;                              // 3.2
-            cellAt(scratchBoard, r + 1, c) = COMPUTER_PIECE;
+            setCell(scratchBoard, r, c, EMPTY_CELL);                              // 3.2
+            setCell(scratchBoard, r + 1, c, COMPUTER_PIECE);
             const bool upper = hasFourInRow(COMPUTER_PIECE, scratchBoard);
-            cellAt(scratchBoard, r + 1, c) = EMPTY_CELL;
+            setCell(scratchBoard, r + 1, c, EMPTY_CELL);
             if (!upper) continue;
             // 3.3 A stacked threat at rows r and r + 1: fill up to it, level
             // by level, with the heights as they are.
             for (int k = height + 1; k <= r; ++k) {
-                cellAt(scratchBoard, k, c) = COMPUTER_PIECE;
+                setCell(scratchBoard, k, c, COMPUTER_PIECE);
                 computeColumnHazards(memory, scratchUnsafe, scratchBoard, heights, HUMAN_PIECE,
                                      memory.fillReserved);
                 if (flagOf(scratchUnsafe, c) == 1) {

@@ -12,6 +12,14 @@ bool isKnownStackColumn(const SearchMemory& memory, int c) {
     return std::find(known.begin(), known.end(), c) != known.end();
 }
 
+CellMask knownStackCells(const SearchMemory& memory) {
+    CellMask known = 0;
+    for (std::int32_t entry : memory.knownStackColumns) {
+        if (entry != 0) known |= columnCells(entry);
+    }
+    return known;
+}
+
 void recordStackColumn(SearchMemory& memory, int c) {
     for (std::int32_t& entry : memory.knownStackColumns) {
         if (entry == 0) {
@@ -21,12 +29,13 @@ void recordStackColumn(SearchMemory& memory, int c) {
     }
 }
 
-// Puts the piece into the cell, tests, and leaves the cell empty.
-bool completesFour(Board& scratchBoard, int row, int c, char piece) {
-    cellAt(scratchBoard, row, c) = piece;
-    const bool fourFound = hasFourInRow(piece, scratchBoard);
-    cellAt(scratchBoard, row, c) = EMPTY_CELL;
-    return fourFound;
+// Each test of step 3 puts the piece into a square and leaves it empty. The
+// side's own piece standing there (only on a board with pieces put above
+// the heights) is then gone for the tests that follow.
+void emptyAfterTest(CellMask& own, CellMask& wins, int row, int c) {
+    if ((own & cellBit(row, c)) == 0) return;
+    own &= ~cellBit(row, c);
+    wins = winningCells(own);
 }
 
 }  // namespace
@@ -34,21 +43,59 @@ bool completesFour(Board& scratchBoard, int row, int c, char piece) {
 void findStackedThreatMove(SearchMemory& memory, const Board& board, const ColumnHeights& heights,
                            std::int32_t& column, char piece, const ColumnFlags& unsafe,
                            std::int32_t checkMode) {
+    const CellMask own = piecesOf(board, piece);
+    const CellMask tops = columnTops(heights);
+    const CellMask covered = tops - BOTTOM_ROW;
+    const CellMask landing = tops & ALL_CELLS;
+    CellMask known = knownStackCells(memory);
     // m = 0: no first move; m = 1..7: the first move tried.
     for (int m = 0; m <= BOARD_COLUMNS; ++m) {
-        Board scratchBoard = board;                                             // 1.
-        ColumnHeights scratchHeights = heights;
-        if (m >= 1 && heightOf(scratchHeights, m) < BOARD_ROWS) {               // 2.
-            dropPiece(scratchBoard, scratchHeights, m, piece);
+        // 1, 2. The scratch position: the side's cells with the first move.
+        // A first move that step 3.3 could never answer (full, or flagged
+        // unsafe) is not tried: its scan changes nothing.
+        CellMask firstMove = 0;
+        if (m >= 1) {
+            firstMove = landing & columnCells(m);
+            if (firstMove == 0 || flagOf(unsafe, m) == 1) continue;
         }
-        for (int c = 1; c <= BOARD_COLUMNS; ++c) {                              // 3.
+        CellMask scratch = own | firstMove;
+        CellMask wins = winsOf(memory, scratch);
+        // 3. The squares examined: above the heights, outside the known
+        // columns. A lower square in row 6 has no square above it, so a
+        // column needs two free squares to hold a pair.
+        const CellMask examined = ALL_CELLS & ~(covered | firstMove) & ~known;
+        if ((scratch & examined) == 0) {
+            // None of the side's pieces stands on an examined square, so
+            // emptying a square after its test changes nothing: every pair
+            // (3.1 lower, 3.2 upper) is read from the same wins mask.
+            CellMask pairs = wins & (wins >> 1) & examined;
+            if (pairs == 0) continue;
+            if (m >= 1) {                                                       // 3.3
+                column = m;
+                return;
+            }
+            if (checkMode == CHECK_MODE) {                                      // 3.4
+                column = 0;
+                return;
+            }
+            // Column by column, lowest pair first, as the scan meets them.
+            for (; pairs != 0; pairs &= pairs - 1) recordStackColumn(memory, columnOfLowestCell(pairs));
+            known = knownStackCells(memory);
+            continue;
+        }
+        ColumnHeights scratchHeights = heights;
+        if (m >= 1) heightOf(scratchHeights, m) += 1;
+        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             // The list is consulted as it stands when the column is reached.
             if (isKnownStackColumn(memory, c)) continue;
             for (int r = heightOf(scratchHeights, c); r <= 4; ++r) {
-                if (!completesFour(scratchBoard, r + 1, c, piece)) continue;   // 3.1
-                const bool upper = completesFour(scratchBoard, r + 2, c, piece); // 3.2
+                const bool lower = completesFour(wins, r + 1, c);               // 3.1
+                emptyAfterTest(scratch, wins, r + 1, c);
+                if (!lower) continue;
+                const bool upper = completesFour(wins, r + 2, c);               // 3.2
+                emptyAfterTest(scratch, wins, r + 2, c);
                 if (m >= 1) {                                                   // 3.3
-                    if (upper && flagOf(unsafe, m) != 1 && heightOf(heights, m) < BOARD_ROWS) {
+                    if (upper) {
                         column = m;
                         return;
                     }
@@ -63,6 +110,7 @@ void findStackedThreatMove(SearchMemory& memory, const Board& board, const Colum
                 }
             }
         }
+        known = knownStackCells(memory);
     }
     // 4. Nothing found: `column` is left as it was.
 }

@@ -4,7 +4,36 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/four_in_row.h"
 
-// Writes `column` only when a winning column is found; reads the rest only.
-void findWinningColumn(const Board& board, std::int32_t& column, const ColumnHeights& heights,
-                       char piece);
+struct SearchMemory;
+
+// Writes `column` only when a winning column is found; reads the rest only
+// (the memory only for its wins memo).
+void findWinningColumn(SearchMemory& memory, const Board& board, std::int32_t& column,
+                       const ColumnHeights& heights, char piece);
+
+// The same search on the side's cells alone, for the searches that look one
+// move ahead: `wins` is winningCells(own) and `landing` the landing square of
+// every column with room. Answers the column, or 0.
+inline std::int32_t firstWinningColumn(CellMask own, CellMask wins, CellMask landing) {
+    // 3. Columns with room, left to right, each by its landing square.
+    if ((own & landing) == 0) {
+        // No landing square holds the side's piece, so the take-backs change
+        // nothing and the first landing square in the wins mask answers.
+        const CellMask hits = wins & landing;
+        return hits != 0 ? columnOfLowestCell(hits) : 0;
+    }
+    for (CellMask rest = landing; rest != 0; rest &= rest - 1) {
+        const CellMask square = rest & ~(rest - 1);
+        if ((wins & square) != 0) return columnOfLowestCell(square);     // 3.2 to 3.4
+        // 3.5 The take-back empties the landing square. Only a board with
+        // pieces put above the heights holds the side's piece there; the
+        // later drops are then judged without it.
+        if ((own & square) != 0) {
+            own &= ~square;
+            wins = winningCells(own);
+        }
+    }
+    return 0;
+}

@@ -147,28 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The scan as the rules give it: every cell of the piece, row 1 to 6 and
-// column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Board& board) {
-    const int steps[5][2] = {{0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    for (int r = 1; r <= BOARD_ROWS; ++r) {
-        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-            if (cellAt(board, r, c) != piece) continue;
-            for (const auto& step : steps) {
-                const int lastRow = r + 3 * step[0];
-                const int lastColumn = c + 3 * step[1];
-                if (lastRow < 1 || lastRow > BOARD_ROWS || lastColumn < 1 || lastColumn > BOARD_COLUMNS) continue;
-                int count = 0;
-                for (int k = 1; k <= 3; ++k) {
-                    if (cellAt(board, r + k * step[0], c + k * step[1]) == piece) ++count;
-                }
-                if (count == 3) return true;
-            }
-        }
-    }
-    return false;
-}
-
 TEST(FourInRow, AgreesWithTheCellScanOnRandomBoards) {
     // Dense and sparse boards, pieces floating or not: what matters is the cells.
     std::uint64_t state = 12345;
@@ -180,9 +158,11 @@ TEST(FourInRow, AgreesWithTheCellScanOnRandomBoards) {
     for (int trial = 0; trial < 200000; ++trial) {
         Board board = emptyBoard();
         const unsigned density = 1 + next() % 4;
-        for (char& cell : board) {
-            const unsigned roll = next() % 8;
-            cell = roll < density ? HUMAN_PIECE : roll < 2 * density ? COMPUTER_PIECE : EMPTY_CELL;
+        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+            for (int r = 1; r <= BOARD_ROWS; ++r) {
+                const unsigned roll = next() % 8;
+                setCell(board, r, c, roll < density ? HUMAN_PIECE : roll < 2 * density ? COMPUTER_PIECE : EMPTY_CELL);
+            }
         }
         for (char piece : {HUMAN_PIECE, COMPUTER_PIECE}) {
             const bool expected = scanForFour(piece, board);
@@ -200,10 +180,10 @@ TEST(FourInRow, EveryLineOfTheBoardIsFoundAlone) {
             for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
                 if (r + 3 * dr > BOARD_ROWS || c + 3 * dc < 1 || c + 3 * dc > BOARD_COLUMNS) continue;
                 Board board = emptyBoard();
-                for (int k = 0; k < 4; ++k) cellAt(board, r + k * dr, c + k * dc) = COMPUTER_PIECE;
+                for (int k = 0; k < 4; ++k) setCell(board, r + k * dr, c + k * dc, COMPUTER_PIECE);
                 EXPECT_TRUE(hasFourInRow(COMPUTER_PIECE, board)) << r << "," << c;
                 EXPECT_FALSE(hasFourInRow(HUMAN_PIECE, board));
-                cellAt(board, r + 3 * dr, c + 3 * dc) = EMPTY_CELL;
+                setCell(board, r + 3 * dr, c + 3 * dc, EMPTY_CELL);
                 EXPECT_FALSE(hasFourInRow(COMPUTER_PIECE, board)) << "three of " << r << "," << c;
                 ++lines;
             }

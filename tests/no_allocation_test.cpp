@@ -41,7 +41,7 @@ TEST(NoAllocation, ChoosingAMoveAllocatesNothing) {
             game.computerTurns = 3;
             game.lastHumanColumn = 4;
             const long before = allocations.load();
-            const bool ok = chooseComputerMove(*fixture.run);
+            const bool ok = chooseComputerMove(game, fixture.run->searches, randomColumnOf(*fixture.run));
             const long during = allocations.load() - before;
             EXPECT_TRUE(ok);
             EXPECT_EQ(during, 0) << "moves " << moves << ", level " << level;

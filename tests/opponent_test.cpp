@@ -20,7 +20,8 @@ TEST_P(WinningColumnTable, FindsTheFirstWinningDrop) {
     const Position position = positionFromPicture(c.picture);
     const Position before = position;
     std::int32_t column = 9;
-    findWinningColumn(position.board, column, position.heights, c.piece);
+    SearchMemory memory;
+    findWinningColumn(memory, position.board, column, position.heights, c.piece);
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(position.board, before.board);
     EXPECT_EQ(position.heights, before.heights);
@@ -55,7 +56,7 @@ struct Turn {
         game().chosenColumn = 0;
     }
     std::int32_t choose() {
-        EXPECT_TRUE(chooseComputerMove(*fixture.run));
+        EXPECT_TRUE(chooseComputerMove(game(), fixture.run->searches, randomColumnOf(*fixture.run)));
         EXPECT_EQ(fixture.output(), "");
         return game().chosenColumn;
     }

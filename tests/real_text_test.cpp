@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"One", 1.0F, "        1.0000000"},
                       FieldCase{"FixedForm", 123.456F, "      123.4560000"},
                       FieldCase{"EightDigitsFixed", 12345678.0F, " 12345680.0000000"},
+                      FieldCase{"HalfUpAboveTwoToThe23", 12345675.0F, " 12345680.0000000"},
                       FieldCase{"NineDigitsExponent", 1.0e8F, " 1.000000E+008"},
                       FieldCase{"TenDigitsExponent", 1.0e9F, " 1.000000E+009"}),
     [](const auto& tested) { return std::string(tested.param.name); });

@@ -46,7 +46,8 @@ TEST_P(DoubleThreatTable, FindsTheFirstUnparriedThreat) {
     const ColumnFlags unsafe = flagsOn(c.unsafe);
     const ColumnFlags reserved = flagsOn(c.reserved);
     std::int32_t column = UNTOUCHED;
-    findDoubleThreatColumn(position.board, position.heights, column, c.piece, unsafe, reserved);
+    SearchMemory memory;
+    findDoubleThreatColumn(memory, position.board, position.heights, column, c.piece, unsafe, reserved);
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(unsafe, flagsOn(c.unsafe));
     EXPECT_EQ(reserved, flagsOn(c.reserved));

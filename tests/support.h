@@ -64,6 +64,10 @@ Position positionFromPicture(const Picture& rowsTopFirst);
 // A position from moves played in turn from the start, 'O' first unless said.
 Position positionFromMoves(std::string_view columns, char firstPiece = HUMAN_PIECE);
 
+// The line test as the rules write it, cell by cell: every cell of the piece,
+// row 1 to 6 and column 1 to 7, trying left, right, up-left, up and up-right.
+bool scanForFour(char piece, const Board& board);
+
 // The category and failure number a failure report shows, if there is one.
 struct ShownFailure {
     int category = 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Instructions one whole level-4 game costs, counted by callgrind (repeatable
-# for the same binary and input, whatever else the machine does). With git
-# revisions as arguments, each is built in a scratch work tree and measured in
-# the same run, beside the working tree:
+# for the same binary and input, whatever else the machine does): the whole
+# run, the computer's move (chooseComputerMove with all it calls), and the
+# parts of the move. With git revisions as arguments, each is built in a
+# scratch work tree and measured in the same run, beside the working tree:
 #   tools/count_instructions.sh                 the working tree only
 #   tools/count_instructions.sh 1a2b3c4 HEAD~2  those revisions, then the working tree
 set -euo pipefail
@@ -11,6 +12,11 @@ case_dir=$top/tests/transcripts/level-4-draw
 scratch=$(mktemp -d)
 trap 'git -C "$top" worktree prune; rm -rf "$scratch"' EXIT
 
+# The inclusive figure of every function of that name (all its calls).
+PARTS=(chooseComputerMove computeColumnHazards findStackedThreatMove findWinningColumn
+       findDoubleThreatColumn findForcingStackMove findStackFillColumn findLineBuildingColumn
+       pickRandomColumn formatRealField)
+
 measure() {  # label binary
   local play=$scratch/play-$RANDOM
   mkdir "$play"
@@ -18,7 +24,18 @@ measure() {  # label binary
   (cd "$play" && valgrind --tool=callgrind --callgrind-out-file="$play/callgrind.out" "$2" \
       < "$case_dir/input" > "$play/out.bin" 2> "$play/log")
   cmp -s "$play/out.bin" "$case_dir/output" || echo "($1: the game's output differs from the transcript)"
-  printf '%-24s %s instructions\n' "$1" "$(grep -E '^summary:' "$play/callgrind.out" | awk '{print $2}')"
+  cmp -s "$play/vintorla.num" "$case_dir/seed-after" || echo "($1: the seed file differs from the transcript)"
+  callgrind_annotate --inclusive=yes --threshold=100 "$play/callgrind.out" > "$play/inclusive"
+  printf '%-24s %12s instructions, whole run\n' "$1" "$(grep -E '^summary:' "$play/callgrind.out" | awk '{print $2}')"
+  local part count
+  for part in "${PARTS[@]}"; do
+    # Lines read "  1,234,567 (12.34%)  file:name(arguments) [object]".
+    count=$(awk -v name="$part" '
+        { line = $0; sub(/^ *[0-9,]+ +\([^)]*\) +/, "", line); sub(/^[^:]*:/, "", line)
+          if (index(line, name "(") == 1) { gsub(",", "", $1); total += $1; found = 1 } }
+        END { if (found) print total; else print "-" }' "$play/inclusive")
+    printf '%-24s %12s   %s\n' "" "$count" "$part"
+  done
 }
 
 for revision in "$@"; do

@@ -1,5 +1,6 @@
 // How long the computer takes to choose a move, at each level, over the
-// positions of the behaviour signature's games at that level.
+// positions of the behaviour signature's games at that level; and the same
+// with a stand-in for the random column that leaves the seed file alone.
 //   build/test/move_benchmark
 #include <benchmark/benchmark.h>
 
@@ -78,13 +79,28 @@ std::vector<Turn> corpusFor(int level) {
     return turns;
 }
 
-void chooseMove(benchmark::State& state) {
+// The first open column, without the seed file: what the searches cost
+// once the file's reads and writes are left out.
+bool firstOpenColumn(void* owner) {
+    GameState& game = *static_cast<GameState*>(owner);
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        if (heightOf(game.columnHeights, c) < BOARD_ROWS) {
+            game.chosenColumn = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+void runTurns(benchmark::State& state, bool withSeedFile) {
     const int level = static_cast<int>(state.range(0));
     const std::vector<Turn> turns = corpusFor(level);
     static Run work;
     std::istringstream input;
     std::ostringstream output;
     startRun(work, input, output, seedDirectory());
+    const RandomColumnSource randomColumn =
+        withSeedFile ? randomColumnOf(work) : RandomColumnSource{firstOpenColumn, &work.game};
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -92,13 +108,17 @@ void chooseMove(benchmark::State& state) {
         work.searches = turns[next].searches;
         next = (next + 1) % turns.size();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(chooseComputerMove(work));
+        benchmark::DoNotOptimize(chooseComputerMove(work.game, work.searches, randomColumn));
         benchmark::DoNotOptimize(work.game.chosenColumn);
     }
     state.counters["positions"] = static_cast<double>(turns.size());
 }
 
+void chooseMove(benchmark::State& state) { runTurns(state, true); }
+void chooseMoveWithoutSeedFile(benchmark::State& state) { runTurns(state, false); }
+
 }  // namespace
 
 BENCHMARK(chooseMove)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(chooseMoveWithoutSeedFile)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "board/four_in_row.h"
+#include "opponent/search_memory.h"
 #include "opponent/winning_column.h"
 #include "tools/scripted_player.h"
 
@@ -21,8 +22,9 @@ namespace {
 
 int lookahead(const GameState& game, MoveGenerator& generator) {
     std::int32_t column = 0;
-    findWinningColumn(game.board, column, game.columnHeights, HUMAN_PIECE);
-    if (column == 0) findWinningColumn(game.board, column, game.columnHeights, COMPUTER_PIECE);
+    SearchMemory memory;
+    findWinningColumn(memory, game.board, column, game.columnHeights, HUMAN_PIECE);
+    if (column == 0) findWinningColumn(memory, game.board, column, game.columnHeights, COMPUTER_PIECE);
     return column != 0 ? column : randomOpenColumn(game, generator);
 }
 

@@ -1,4 +1,5 @@
-// The game state, owned by the game flow for the whole run.
+// The game state: what the game flow owns for the whole run and hands, by
+// reference, to the computer's move and the random column.
 #pragma once
 
 #include <array>
