@@ -76,6 +76,8 @@ Position positionFromPicture(const Picture& rowsTopFirst) {
             if (cell == 'O' || cell == 'X') {
                 setCell(position.board, row, c, cell);
                 if (heightOf(position.heights, c) == 0) heightOf(position.heights, c) = row;
+            } else if (cell == 'o' || cell == 'x') {
+                setCell(position.board, row, c, cell == 'o' ? HUMAN_PIECE : COMPUTER_PIECE);
             }
         }
         --row;

@@ -53,6 +53,8 @@ private:
 
 // A position from a picture: six strings of seven cells, top row first,
 // using 'O', 'X' and ' ' (or '.') for empty. Heights follow the pieces.
+// 'o' and 'x' are pieces put above the column's height, as the stack fill
+// puts them: the height is the row of the column's highest 'O' or 'X'.
 using Picture = std::array<std::string_view, BOARD_ROWS>;
 
 struct Position {
