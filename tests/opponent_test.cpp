@@ -38,7 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
         WinCase{"NothingToWin", {".......", ".......", ".......", ".......", ".......", "O.X.O.X"}, 'O', 9},
         WinCase{"FullColumnSkipped", {"X......", "O......", "X......", "X......", "X......", "O......"}, 'X', 9},
         WinCase{"ExistingLineAnyDropWins", {"O......", "O......", "X......", "OOOO...", "XXXO...", "OXXX..."}, 'O', 2},
-        WinCase{"AllFull", {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX"}, 'O', 9}),
+        WinCase{"AllFull", {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX"}, 'O', 9},
+        // Pieces above the heights ('x'), as the stack fill leaves them. The
+        // drop into column 3 lands on the piece there and its take-back
+        // empties the square, so row 1 no longer holds three when 4 is tried.
+        WinCase{"TakenBackPieceNoLongerCounts", {".......", ".......", ".......", ".......", ".......", "XXx...."}, 'X', 9},
+        // Before column 3's take-back the piece still counts: 2 completes X.xX.
+        WinCase{"PieceCountsUntilItsTakeBack", {".......", ".......", ".......", ".......", ".......", "X.xX..."}, 'X', 2},
+        // Only the landing square (1,3) is emptied; (2,3) stays and 4
+        // completes row 2.
+        WinCase{"PieceAboveTheLandingSquareStays", {".......", ".......", ".......", ".......", "XXx....", "OOxO..."}, 'X', 4}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // A computer turn as the game flow starts it, on a position and turn count.

@@ -66,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         // search answers column 1, and the block leaves it open: rejected.
         DoubleThreatCase{"SecondWinOnTheBlock", {".......", ".......", ".......", ".......", ".......", "OOO...."}, 'O', {}, {}, UNTOUCHED},
         // X X in row 1 between columns 4 and 5: a third at 3 threatens 2 and 6.
-        DoubleThreatCase{"LowestColumnFirst", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 'X', {}, {}, 3}),
+        DoubleThreatCase{"LowestColumnFirst", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 'X', {}, {}, 3},
+        // 'x' is a piece above the height. The drop at 4 completes row 1
+        // through it, so the first win is column 1, whose landing square it
+        // holds: the block replaces it, the four is gone, and 5 still wins.
+        // (A drop at 1 leaves no second win after the block at 4; drops at 2
+        // and 3 find no first win, as column 1's take-back empties (1,1).)
+        DoubleThreatCase{"BlockReplacesThePieceUnderIt", {".......", ".......", ".......", ".......", ".......", "xXX...."}, 'X', {}, {}, 4}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- hazard flags ----
@@ -117,7 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
         HazardCase{"ComputersStackedThreatAbove", {".......", ".......", ".......", ".X.....", "OO.....", "OO.XXX."}, {}, {1}},
         // The computer's stacked threat in column 4 stands already: a human
         // piece in (1,4) leaves the computer's win in (2,4) on top of it.
-        HazardCase{"StandingStackedThreat", {".......", ".......", ".......", ".......", "XXX....", "XXX...."}, {}, {4}}),
+        HazardCase{"StandingStackedThreat", {".......", ".......", ".......", ".......", "XXX....", "XXX...."}, {}, {4}},
+        // The computer's pieces put above column 1's height ('x'), as the
+        // stack fill hands them over: the searches for the computer drop onto
+        // them, take them back and test the squares they stand on, each
+        // emptying the square as it goes. Checked against the searches as
+        // first written, cell by cell.
+        HazardCase{"FilledColumnOne", {"......O", "x.....O", "xX..X.O", "xX.OX.X", "XO.XX.O", "XOOXO.O"}, {}, {1, 3}},
+        // Here the piece in row 6 is only emptied when it is tested as the
+        // upper square of the pair below it.
+        HazardCase{"FilledColumnOneToTheTop", {"x..X...", "xO.O...", "XX.X...", "XXOX.OX", "XOOO.OX", "OOOXOOX"}, {1}, {3}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ColumnHazards, FullColumnKeepsItsOldFlagsAndNothingElseChanges) {
@@ -217,6 +232,62 @@ TEST(StackedThreat, NothingToFindLeavesTheAnswer) {
     EXPECT_EQ(column, UNTOUCHED);
 }
 
+// Pieces above the heights ('x'): each test puts the piece into a square
+// and leaves it empty, so a piece that stood there is gone for the tests
+// that follow, within the same first move.
+struct StackedCase {
+    const char* name;
+    Picture picture;
+    std::vector<int> unsafe;
+    std::int32_t checkMode;
+    std::array<std::int32_t, 3> knownBefore;
+    std::int32_t column;
+    std::array<std::int32_t, 3> knownAfter;
+};
+
+class StackedThreatTable : public ::testing::TestWithParam<StackedCase> {};
+
+TEST_P(StackedThreatTable, EmptiesEachTestedSquare) {
+    const StackedCase& c = GetParam();
+    const Position position = positionFromPicture(c.picture);
+    const Position before = position;
+    SearchMemory memory;
+    memory.knownStackColumns = c.knownBefore;
+    std::int32_t column = UNTOUCHED;
+    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
+                          flagsOn(c.unsafe), c.checkMode);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(memory.knownStackColumns, c.knownAfter);
+    EXPECT_EQ(position.board, before.board);
+}
+
+// (1,1) holds the computer's piece above column 1's height; with it, (1,4)
+// would complete row 1, and (2,4) completes row 2 in any case.
+const Picture LOWER_SQUARE_HELD = {".......", ".......", ".......", ".......", "....XXX", "xXX.OOO"};
+// (2,1) holds it, above the empty (1,1), which completes row 1; with it,
+// (2,4) would complete row 2, and (3,4) completes row 3 in any case.
+const Picture UPPER_SQUARE_HELD = {".......", ".......", ".......", "....XXX", "xXX.OOO", ".XXXOXO"};
+
+INSTANTIATE_TEST_SUITE_P(
+    AboveTheHeights, StackedThreatTable,
+    ::testing::Values(
+        // No first move: the lower test at (1,1) empties it before column 4
+        // is reached, so (1,4) wins no more and no stacked threat stands.
+        // The move 1 puts a piece there for real: (1,4) and (2,4) both win.
+        StackedCase{"LowerSquareEmptiedBeforeLaterColumns", LOWER_SQUARE_HELD, {}, CHECK_MODE, {0, 0, 0}, 1, {0, 0, 0}},
+        // With 1 flagged: the move 4 completes row 1 with the piece at (1,1),
+        // but the lower test there empties it and the four is gone before
+        // the upper test at (2,1). No other move makes a pair.
+        StackedCase{"FourBrokenByTheLowerTest", LOWER_SQUARE_HELD, {1}, CHECK_MODE, {0, 0, 0}, UNTOUCHED, {0, 0, 0}},
+        // The same with column 4 in the list: only column 1 is left to
+        // give the move 4 its pair, and the emptied piece denies it.
+        StackedCase{"FourBrokenWithColumnFourKnown", LOWER_SQUARE_HELD, {1}, CHECK_MODE, {4, 0, 0}, UNTOUCHED, {4, 0, 0}},
+        // No first move: the pair (1,1)-(2,1) fails its upper test and
+        // empties (2,1), so (2,4) wins no more. The move 1 completes row 1.
+        StackedCase{"UpperSquareEmptiedBeforeLaterColumns", UPPER_SQUARE_HELD, {}, CHECK_MODE, {0, 0, 0}, 1, {0, 0, 0}},
+        StackedCase{"UpperSquareEmptiedNothingRecorded", UPPER_SQUARE_HELD, {}, RECORD_MODE, {0, 0, 0}, 1, {0, 0, 0}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
 // ---- forcing moves ----
 
 // X X in row 1 at columns 2 and 3. Move 1 threatens 4, but after the block
@@ -279,6 +350,7 @@ struct FillCase {
     Picture picture;
     std::vector<int> unsafe;
     std::int32_t column;
+    std::vector<int> reservedAfter;  // the reserved flags the last hazard computation left
 };
 
 class StackFillTable : public ::testing::TestWithParam<FillCase> {};
@@ -290,23 +362,29 @@ TEST_P(StackFillTable, FillsTowardTheFirstStackedThreatWhenSafe) {
     std::int32_t column = UNTOUCHED;
     findStackFillColumn(memory, position.board, column, position.heights, flagsOn(c.unsafe));
     EXPECT_EQ(column, c.column);
+    EXPECT_EQ(memory.fillReserved, flagsOn(c.reservedAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, StackFillTable,
     ::testing::Values(
-        FillCase{"SafeFillAnswersTheColumn", STACK_IN_FOUR, {}, 4},
-        FillCase{"UnsafeColumnPassedOver", STACK_IN_FOUR, {4}, UNTOUCHED},
+        FillCase{"SafeFillAnswersTheColumn", STACK_IN_FOUR, {}, 4, {1, 4}},
+        FillCase{"UnsafeColumnPassedOver", STACK_IN_FOUR, {4}, UNTOUCHED, {}},
         // The human's row 2 in columns 5 to 7 would be completed on top of the
         // computer's piece in row 1 of column 4.
-        FillCase{"UnsafeFillAnswersZero", {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"}, {}, 0},
+        FillCase{"UnsafeFillAnswersZero", {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"}, {}, 0, {1, 4}},
         // The computer's stacked threat in column 4 at rows 3 and 4 (the
         // diagonals from (1,2) and (1,1)), three levels above the empty
         // column: the fill check goes through every level up to row 3, and
         // one of them flags the column.
-        FillCase{"ALaterFillLevelThatComesOutUnsafeGivesUp", {".......", ".......", "....X..", "O.X.O.O", "OXX.O.O", "XXX.OXO"}, {}, 0},
+        FillCase{"ALaterFillLevelThatComesOutUnsafeGivesUp", {".......", ".......", "....X..", "O.X.O.O", "OXX.O.O", "XXX.OXO"}, {}, 0, {1}},
         // Column 2 holds four pieces; its top two squares form the computer's stacked threat.
-        FillCase{"AColumnWithTwoFreeSquaresIsExamined", {"..O.O..", "..XOO..", ".XOXX..", ".XXOX..", ".XOXX..", "OOXOO.."}, {}, 2}),
+        FillCase{"AColumnWithTwoFreeSquaresIsExamined", {"..O.O..", "..XOO..", ".XOXX..", ".XXOX..", ".XOXX..", "OOXOO.."}, {}, 2, {1, 2}},
+        // The fill's first piece stands on column 4's landing square, where
+        // the hazard computation's searches for the computer drop, find no
+        // four and take back: the square is empty for the columns after it.
+        // Checked against the searches as first written, cell by cell.
+        FillCase{"FilledPieceTakenBackByTheHazardSearches", {".......", ".O.....", "OXX.XO.", "XOX.OX.", "OOX.OO.", "OXO.XX."}, {}, 0, {}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StackFill, KeptReservedFlagsChangeTheNextAnswer) {
