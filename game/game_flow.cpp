@@ -1,8 +1,10 @@
 #include "game/game_flow.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "board/four_in_row.h"
+#include "game/dialogue.h"
 #include "game/random_column.h"
 #include "game/run.h"
 #include "opponent/pipeline.h"
@@ -24,6 +26,22 @@ int countFullColumns(const GameState& game) {
     return full;
 }
 
+const Dialogue& dialogueOf(const Run& run) { return dialogueIn(run.settings.language); }
+
+// The rule test after a move, with its announcement: the human's win is one
+// record, the computer's is followed by an empty record.
+void testForFour(Run& run, char piece) {
+    if (!hasFourInRow(piece, run.game.board)) return;
+    const Dialogue& says = dialogueOf(run);
+    if (piece == HUMAN_PIECE) {
+        writeRecord(run.console, {says.humanWins});
+    } else {
+        writeRecord(run.console, {says.computerWins});
+        writeRecord(run.console, {});
+    }
+    run.game.winFlag = 1;
+}
+
 void clearColumnFlags(GameState& game, int c) {
     game.unsafeColumns[static_cast<std::size_t>(c)] = 0;
     game.reservedColumns[static_cast<std::size_t>(c)] = 0;
@@ -33,25 +51,23 @@ void clearColumnFlags(GameState& game, int c) {
 bool startUp(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
+    const Dialogue& says = dialogueOf(run);
     writeEmptyRecords(console, 10);
-    writeRecord(console, {"                           MARDOLEVA"});
+    writeRecord(console, {says.producer});
     writeEmptyRecords(console, 1);
-    writeRecord(console, {"                                  presenta:"});
+    writeRecord(console, {says.presents});
     writeEmptyRecords(console, 1);
-    writeRecord(console, {"                             VINTORLA MELVOR 1.0"});
+    writeRecord(console, {says.title});
     writeEmptyRecords(console, 10);
     if (readCharacters(console, game.pauseAnswer, 1) != IoOutcome::Done) return false;
 
     writeEmptyRecords(console, 12);
-    writeRecord(console, {"                NIVELL DE DIFICULTAT:"});
+    writeRecord(console, {says.levelHeading});
     writeEmptyRecords(console, 1);
-    writeRecord(console, {"                   1.-Nene de mam\x85"});
-    writeRecord(console, {"                   2.-Dominguero"});
-    writeRecord(console, {"                   3.-As del disfr\x85s"});
-    writeRecord(console, {"                   4.-Depredador"});
+    for (std::string_view level : says.levels) writeRecord(console, {level});
     writeEmptyRecords(console, 4);
     for (;;) {
-        writeRecord(console, {"    :"});
+        writeRecord(console, {says.levelPrompt});
         armResumePoint(console);
         const IoOutcome outcome = readInteger(console, game.difficultyLevel);
         if (outcome == IoOutcome::Stopped) return false;
@@ -65,7 +81,7 @@ Next askFirstMove(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
     writeEmptyRecords(console, 3);
-    writeRecord(console, {"Traus tu (s\xA1/no)?"});
+    writeRecord(console, {dialogueOf(run).firstMoveQuestion});
     if (readCharacters(console, game.firstMoveAnswer, 2) != IoOutcome::Done) return Next::End;
     const char first = game.firstMoveAnswer[0];
     const char second = game.firstMoveAnswer[1];
@@ -77,9 +93,10 @@ Next askFirstMove(Run& run) {
 Next humanTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
+    const Dialogue& says = dialogueOf(run);
     drawBoard(console, game.board, game.markerRow);
     writeEmptyRecords(console, 2);
-    writeRecord(console, {"En quina columna tires?"});
+    writeRecord(console, {says.columnPrompt});
     for (;;) {
         armResumePoint(console);
         const IoOutcome outcome = readInteger(console, game.chosenColumn);
@@ -90,14 +107,13 @@ Next humanTurn(Run& run) {
         const int c = game.chosenColumn;
         game.markerRow = blankMarkerRow();
         if (heightOf(game.columnHeights, c) == BOARD_ROWS) {
-            writeRecord(console, {"No \x82s possible tirar a eixa columna"});
+            writeRecord(console, {says.fullColumn});
             continue;
         }
         writeEmptyRecords(console, 5);
         dropPiece(game.board, game.columnHeights, c, HUMAN_PIECE);
         clearColumnFlags(game, c);
-        game.searchPiece = HUMAN_PIECE;
-        testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
+        testForFour(run, HUMAN_PIECE);
         if (game.winFlag == 1) {
             drawBoard(console, game.board, game.markerRow);
             return Next::End;
@@ -115,7 +131,7 @@ Next computerTurn(Run& run) {
     game.fullColumnCount = countFullColumns(game);
     if (game.fullColumnCount == BOARD_COLUMNS) {
         drawBoard(console, game.board, game.markerRow);
-        writeRecord(console, {"Empat!"});
+        writeRecord(console, {dialogueOf(run).draw});
         return Next::End;
     }
     if (!chooseComputerMove(game, run.searches, randomColumnOf(run))) return Next::End;
@@ -123,13 +139,12 @@ Next computerTurn(Run& run) {
     clearColumnFlags(game, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
     dropPiece(game.board, game.columnHeights, c, COMPUTER_PIECE);
-    game.searchPiece = COMPUTER_PIECE;
-    testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
+    testForFour(run, COMPUTER_PIECE);
     game.fullColumnCount = countFullColumns(game);
     if (game.winFlag == 1 || game.fullColumnCount == BOARD_COLUMNS) {
         drawBoard(console, game.board, game.markerRow);
         if (game.fullColumnCount == BOARD_COLUMNS && game.winFlag != 1) {
-            writeRecord(console, {"Empat!"});
+            writeRecord(console, {dialogueOf(run).draw});
         }
         return Next::End;
     }

@@ -86,11 +86,7 @@ class FourInRowTable : public ::testing::TestWithParam<FourCase> {};
 TEST_P(FourInRowTable, FindsExactlyTheLinesOfThePiece) {
     const FourCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
-    RunFixture fixture;
-    std::int32_t fourFound = 0;
-    testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 1);
-    EXPECT_EQ(fourFound, c.found ? 1 : 0);
-    EXPECT_EQ(fixture.output(), "");  // silent
+    EXPECT_EQ(hasFourInRow(c.piece, position.board), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,41 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
         FourCase{"OtherPieceIgnored", {".......", ".......", ".......", ".......", ".......", "XXXX..."}, 'O', false},
         FourCase{"EmptyBoard", {".......", ".......", ".......", ".......", ".......", "......."}, 'X', false},
         FourCase{"DiagonalTopCorner", {"......O", ".....OX", "....OXX", "...OXXX", "...XOOO", "...OXOX"}, 'O', true}),
-    [](const auto& tested) { return std::string(tested.param.name); });
-
-// The announcing form, as the game flow calls it.
-struct AnnounceCase {
-    const char* name;
-    Picture picture;
-    char piece;
-    std::int32_t fourFoundBefore;
-    std::int32_t fourFoundAfter;
-    const char* output;
-};
-
-class FourInRowAnnounced : public ::testing::TestWithParam<AnnounceCase> {};
-
-TEST_P(FourInRowAnnounced, WritesTheResultOnceAndNeverClearsTheFlag) {
-    const AnnounceCase& c = GetParam();
-    const Position position = positionFromPicture(c.picture);
-    RunFixture fixture;
-    std::int32_t fourFound = c.fourFoundBefore;
-    testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 0);
-    EXPECT_EQ(fourFound, c.fourFoundAfter);
-    EXPECT_EQ(fixture.output(), c.output);
-}
-
-const Picture COLUMN_ONE_FOUR = {".......", ".......", "O......", "O......", "O......", "OX....."};
-
-INSTANTIATE_TEST_SUITE_P(
-    Results, FourInRowAnnounced,
-    ::testing::Values(
-        AnnounceCase{"HumanWinInOneRecord", COLUMN_ONE_FOUR, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
-        // The empty record is on a line of its own, still open.
-        AnnounceCase{"ComputerWinWithAnEmptyRecordAfter", {".......", ".......", "X......", "X......", "X......", "XO....."}, COMPUTER_PIECE, 0, 1, "Has perdut misserablement!\r\n"},
-        AnnounceCase{"TwoLinesGiveOneAnnouncement", {".......", ".......", "O......", "O......", "O......", "OOOO..."}, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
-        AnnounceCase{"OtherSidesLineIsNotAnnounced", COLUMN_ONE_FOUR, COMPUTER_PIECE, 0, 0, ""},
-        AnnounceCase{"NoLineLeavesAnEarlierOneUntouched", {".......", ".......", ".......", ".......", ".......", "......."}, HUMAN_PIECE, 1, 1, ""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -53,7 +53,7 @@ struct RunFixture::Streams {
 RunFixture::RunFixture(std::string input, int directory)
     : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
     streams_->input.str(std::move(input));
-    startRun(*run, streams_->input, streams_->output, directory);
+    startRun(*run, streams_->input, streams_->output, {.directory = directory});
 }
 
 std::string RunFixture::output() const { return streams_->output.str(); }

@@ -73,7 +73,7 @@ std::vector<Turn> corpusFor(int level) {
         std::istream input(&player);
         std::ostringstream output;
         setSeedFile(game.seedFile);
-        startRun(run, input, output, seedDirectory());
+        startRun(run, input, output, {.directory = seedDirectory()});
         runProgram(run);
     }
     return turns;
@@ -98,7 +98,7 @@ void runTurns(benchmark::State& state, bool withSeedFile) {
     static Run work;
     std::istringstream input;
     std::ostringstream output;
-    startRun(work, input, output, seedDirectory());
+    startRun(work, input, output, {.directory = seedDirectory()});
     const RandomColumnSource randomColumn =
         withSeedFile ? randomColumnOf(work) : RandomColumnSource{firstOpenColumn, &work.game};
     std::size_t next = 0;

@@ -87,7 +87,7 @@ GameResult playGame(Run& run, const SignatureGame& game, int directory) {
                           game.generatorSeed);
     std::istream input(&player);
     std::ostringstream output;
-    startRun(run, input, output, directory);
+    startRun(run, input, output, {.directory = directory});
     const int status = runProgram(run);
     Hash hash;
     for (int column : player.columnsTyped()) hash.add(std::to_string(column));

@@ -44,7 +44,7 @@ Tally playSeries(int level, const Strategy& human, int games, int directory) {
         ScriptedPlayer player(theRun, {"", std::to_string(level), game % 2 == 0 ? "si" : "no"}, human, seed);
         std::istream input(&player);
         std::ostringstream output;
-        startRun(theRun, input, output, directory);
+        startRun(theRun, input, output, {.directory = directory});
         if (runProgram(theRun) != 0) {
             std::fprintf(stderr, "a game ended with a failure report\n");
             std::exit(1);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else writeSeedFile(seed);
     std::istringstream input(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     std::ostringstream output;
-    startRun(theRun, input, output, fuzzDirectory());
+    startRun(theRun, input, output, {.directory = fuzzDirectory()});
     const int status = runProgram(theRun);
     if (status != 0 && status != 1) std::abort();
     if (status == 1 && output.str().find("\r\n? Error: ") == std::string::npos) std::abort();

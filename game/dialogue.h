@@ -1,0 +1,36 @@
+// Every word the game says, in each language it speaks: one table of
+// records per language, all of the same shape. The game flow decides when a
+// record is written and how many empty records go around it; the table
+// only says what the records hold. Bytes are code page 437, and each text is
+// one whole record, its leading blanks included.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+enum class Language { Catalan, English };
+
+// The levels the menu offers, 1 to HIGHEST_LEVEL, one line each; the
+// computer's move plays any higher level as the highest.
+inline constexpr int HIGHEST_LEVEL = 4;
+
+struct Dialogue {
+    // The title screen, before the pause.
+    std::string_view producer;
+    std::string_view presents;
+    std::string_view title;
+    // The level menu and its prompt.
+    std::string_view levelHeading;
+    std::array<std::string_view, HIGHEST_LEVEL> levels;  // level 1 first
+    std::string_view levelPrompt;
+    // The first-move question, the column prompt and its one refusal.
+    std::string_view firstMoveQuestion;
+    std::string_view columnPrompt;
+    std::string_view fullColumn;
+    // How a game ends.
+    std::string_view humanWins;
+    std::string_view computerWins;
+    std::string_view draw;
+};
+
+const Dialogue& dialogueIn(Language language);
