@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 
-void testFourInRow(Console& console, char piece, const Board& board, std::int32_t& fourFound,
+void testFourInRow(Console& console, char piece, const Board& board, bool& fourFound,
                    std::int32_t silent) {
     if (!hasFourInRow(piece, board)) return;
     if (silent != 1) {
@@ -13,5 +13,5 @@ void testFourInRow(Console& console, char piece, const Board& board, std::int32_
             writeRecord(console, {});
         }
     }
-    fourFound = 1;
+    fourFound = true;
 }

@@ -8,9 +8,8 @@
 // Scans rows 1..6, columns 1..7, trying left, right, up-left, up and up-right
 // from every cell of `piece`. On the first line found: announces it unless
 // silent is 1 ("Tu has guanyat" for 'O', "Has perdut misserablement!" and an
-// empty record for any other piece), then sets fourFound to 1. Never sets
-// fourFound to 0.
-void testFourInRow(Console& console, char piece, const Board& board, std::int32_t& fourFound,
+// empty record for any other piece), then sets fourFound. Never clears it.
+void testFourInRow(Console& console, char piece, const Board& board, bool& fourFound,
                    std::int32_t silent);
 
 namespace four_in_row_detail {

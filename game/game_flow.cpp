@@ -1,5 +1,6 @@
 #include "game/game_flow.h"
 
+#include <array>
 #include <cstddef>
 
 #include "board/four_in_row.h"
@@ -16,12 +17,11 @@ void writeEmptyRecords(Console& console, int count) {
     for (int i = 0; i < count; ++i) writeRecord(console, {});
 }
 
-int countFullColumns(const GameState& game) {
-    int full = 0;
+bool boardIsFull(const GameState& game) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) == BOARD_ROWS) ++full;
+        if (heightOf(game.columnHeights, c) != BOARD_ROWS) return false;
     }
-    return full;
+    return true;
 }
 
 void clearColumnFlags(GameState& game, int c) {
@@ -40,7 +40,8 @@ bool startUp(Run& run) {
     writeEmptyRecords(console, 1);
     writeRecord(console, {"                             VINTORLA MELVOR 1.0"});
     writeEmptyRecords(console, 10);
-    if (readCharacters(console, game.pauseAnswer, 1) != IoOutcome::Done) return false;
+    std::array<char, 1> pauseAnswer{};  // only Enter matters
+    if (readCharacters(console, pauseAnswer, 1) != IoOutcome::Done) return false;
 
     writeEmptyRecords(console, 12);
     writeRecord(console, {"                NIVELL DE DIFICULTAT:"});
@@ -80,14 +81,17 @@ Next humanTurn(Run& run) {
     drawBoard(console, game.board, game.markerRow);
     writeEmptyRecords(console, 2);
     writeRecord(console, {"En quina columna tires?"});
+    // A lone comma is a null entry and keeps the value: the last number typed
+    // in this turn, else the column of the computer's last move (0 before it).
+    game.humanColumn = game.chosenColumn;
     for (;;) {
         armResumePoint(console);
-        const IoOutcome outcome = readInteger(console, game.chosenColumn);
+        const IoOutcome outcome = readInteger(console, game.humanColumn);
         if (outcome == IoOutcome::Stopped) return Next::End;
         if (outcome == IoOutcome::Resumed) continue;
-        if (game.chosenColumn > BOARD_COLUMNS || game.chosenColumn < 0) continue;
-        if (game.chosenColumn == 0) return Next::End;
-        const int c = game.chosenColumn;
+        if (game.humanColumn > BOARD_COLUMNS || game.humanColumn < 0) continue;
+        if (game.humanColumn == 0) return Next::End;
+        const int c = game.humanColumn;
         game.markerRow = blankMarkerRow();
         if (heightOf(game.columnHeights, c) == BOARD_ROWS) {
             writeRecord(console, {"No \x82s possible tirar a eixa columna"});
@@ -96,9 +100,8 @@ Next humanTurn(Run& run) {
         writeEmptyRecords(console, 5);
         dropPiece(game.board, game.columnHeights, c, HUMAN_PIECE);
         clearColumnFlags(game, c);
-        game.searchPiece = HUMAN_PIECE;
-        testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
-        if (game.winFlag == 1) {
+        testFourInRow(console, HUMAN_PIECE, game.board, game.winFlag, 0);
+        if (game.winFlag) {
             drawBoard(console, game.board, game.markerRow);
             return Next::End;
         }
@@ -110,10 +113,9 @@ Next computerTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
     game.computerTurns += 1;
-    game.lastHumanColumn = game.chosenColumn;
+    game.lastHumanColumn = game.humanColumn;
     game.chosenColumn = 0;
-    game.fullColumnCount = countFullColumns(game);
-    if (game.fullColumnCount == BOARD_COLUMNS) {
+    if (boardIsFull(game)) {
         drawBoard(console, game.board, game.markerRow);
         writeRecord(console, {"Empat!"});
         return Next::End;
@@ -123,12 +125,11 @@ Next computerTurn(Run& run) {
     clearColumnFlags(game, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
     dropPiece(game.board, game.columnHeights, c, COMPUTER_PIECE);
-    game.searchPiece = COMPUTER_PIECE;
-    testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
-    game.fullColumnCount = countFullColumns(game);
-    if (game.winFlag == 1 || game.fullColumnCount == BOARD_COLUMNS) {
+    testFourInRow(console, COMPUTER_PIECE, game.board, game.winFlag, 0);
+    const bool full = boardIsFull(game);
+    if (game.winFlag || full) {
         drawBoard(console, game.board, game.markerRow);
-        if (game.fullColumnCount == BOARD_COLUMNS && game.winFlag != 1) {
+        if (full && !game.winFlag) {
             writeRecord(console, {"Empat!"});
         }
         return Next::End;

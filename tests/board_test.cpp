@@ -87,9 +87,9 @@ TEST_P(FourInRowTable, FindsExactlyTheLinesOfThePiece) {
     const FourCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
     RunFixture fixture;
-    std::int32_t fourFound = 0;
+    bool fourFound = false;
     testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 1);
-    EXPECT_EQ(fourFound, c.found ? 1 : 0);
+    EXPECT_EQ(fourFound, c.found);
     EXPECT_EQ(fixture.output(), "");  // silent
 }
 
@@ -113,8 +113,8 @@ struct AnnounceCase {
     const char* name;
     Picture picture;
     char piece;
-    std::int32_t fourFoundBefore;
-    std::int32_t fourFoundAfter;
+    bool fourFoundBefore;
+    bool fourFoundAfter;
     const char* output;
 };
 
@@ -124,7 +124,7 @@ TEST_P(FourInRowAnnounced, WritesTheResultOnceAndNeverClearsTheFlag) {
     const AnnounceCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
     RunFixture fixture;
-    std::int32_t fourFound = c.fourFoundBefore;
+    bool fourFound = c.fourFoundBefore;
     testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 0);
     EXPECT_EQ(fourFound, c.fourFoundAfter);
     EXPECT_EQ(fixture.output(), c.output);
@@ -135,12 +135,12 @@ const Picture COLUMN_ONE_FOUR = {".......", ".......", "O......", "O......", "O.
 INSTANTIATE_TEST_SUITE_P(
     Results, FourInRowAnnounced,
     ::testing::Values(
-        AnnounceCase{"HumanWinInOneRecord", COLUMN_ONE_FOUR, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
+        AnnounceCase{"HumanWinInOneRecord", COLUMN_ONE_FOUR, HUMAN_PIECE, false, true, "Tu has guanyat"},
         // The empty record is on a line of its own, still open.
-        AnnounceCase{"ComputerWinWithAnEmptyRecordAfter", {".......", ".......", "X......", "X......", "X......", "XO....."}, COMPUTER_PIECE, 0, 1, "Has perdut misserablement!\r\n"},
-        AnnounceCase{"TwoLinesGiveOneAnnouncement", {".......", ".......", "O......", "O......", "O......", "OOOO..."}, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
-        AnnounceCase{"OtherSidesLineIsNotAnnounced", COLUMN_ONE_FOUR, COMPUTER_PIECE, 0, 0, ""},
-        AnnounceCase{"NoLineLeavesAnEarlierOneUntouched", {".......", ".......", ".......", ".......", ".......", "......."}, HUMAN_PIECE, 1, 1, ""}),
+        AnnounceCase{"ComputerWinWithAnEmptyRecordAfter", {".......", ".......", "X......", "X......", "X......", "XO....."}, COMPUTER_PIECE, false, true, "Has perdut misserablement!\r\n"},
+        AnnounceCase{"TwoLinesGiveOneAnnouncement", {".......", ".......", "O......", "O......", "O......", "OOOO..."}, HUMAN_PIECE, false, true, "Tu has guanyat"},
+        AnnounceCase{"OtherSidesLineIsNotAnnounced", COLUMN_ONE_FOUR, COMPUTER_PIECE, false, false, ""},
+        AnnounceCase{"NoLineLeavesAnEarlierOneUntouched", {".......", ".......", ".......", ".......", ".......", "......."}, HUMAN_PIECE, true, true, ""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
