@@ -1,5 +1,6 @@
 #include "game/game_flow.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -18,12 +19,11 @@ void writeEmptyRecords(Console& console, int count) {
     for (int i = 0; i < count; ++i) writeRecord(console, {});
 }
 
-int countFullColumns(const GameState& game) {
-    int full = 0;
+bool boardIsFull(const GameState& game) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) == BOARD_ROWS) ++full;
+        if (heightOf(game.columnHeights, c) != BOARD_ROWS) return false;
     }
-    return full;
+    return true;
 }
 
 const Dialogue& dialogueOf(const Run& run) { return dialogueIn(run.settings.language); }
@@ -39,7 +39,7 @@ void testForFour(Run& run, char piece) {
         writeRecord(run.console, {says.computerWins});
         writeRecord(run.console, {});
     }
-    run.game.winFlag = 1;
+    run.game.winFlag = true;
 }
 
 void clearColumnFlags(GameState& game, int c) {
@@ -59,7 +59,8 @@ bool startUp(Run& run) {
     writeEmptyRecords(console, 1);
     writeRecord(console, {says.title});
     writeEmptyRecords(console, 10);
-    if (readCharacters(console, game.pauseAnswer, 1) != IoOutcome::Done) return false;
+    std::array<char, 1> pauseAnswer{};  // only Enter matters
+    if (readCharacters(console, pauseAnswer, 1) != IoOutcome::Done) return false;
 
     writeEmptyRecords(console, 12);
     writeRecord(console, {says.levelHeading});
@@ -97,14 +98,17 @@ Next humanTurn(Run& run) {
     drawBoard(console, game.board, game.markerRow);
     writeEmptyRecords(console, 2);
     writeRecord(console, {says.columnPrompt});
+    // A lone comma is a null entry and keeps the value: the last number typed
+    // in this turn, else the column of the computer's last move (0 before it).
+    game.humanColumn = game.chosenColumn;
     for (;;) {
         armResumePoint(console);
-        const IoOutcome outcome = readInteger(console, game.chosenColumn);
+        const IoOutcome outcome = readInteger(console, game.humanColumn);
         if (outcome == IoOutcome::Stopped) return Next::End;
         if (outcome == IoOutcome::Resumed) continue;
-        if (game.chosenColumn > BOARD_COLUMNS || game.chosenColumn < 0) continue;
-        if (game.chosenColumn == 0) return Next::End;
-        const int c = game.chosenColumn;
+        if (game.humanColumn > BOARD_COLUMNS || game.humanColumn < 0) continue;
+        if (game.humanColumn == 0) return Next::End;
+        const int c = game.humanColumn;
         game.markerRow = blankMarkerRow();
         if (heightOf(game.columnHeights, c) == BOARD_ROWS) {
             writeRecord(console, {says.fullColumn});
@@ -114,7 +118,7 @@ Next humanTurn(Run& run) {
         dropPiece(game.board, game.columnHeights, c, HUMAN_PIECE);
         clearColumnFlags(game, c);
         testForFour(run, HUMAN_PIECE);
-        if (game.winFlag == 1) {
+        if (game.winFlag) {
             drawBoard(console, game.board, game.markerRow);
             return Next::End;
         }
@@ -126,10 +130,9 @@ Next computerTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
     game.computerTurns += 1;
-    game.lastHumanColumn = game.chosenColumn;
+    game.lastHumanColumn = game.humanColumn;
     game.chosenColumn = 0;
-    game.fullColumnCount = countFullColumns(game);
-    if (game.fullColumnCount == BOARD_COLUMNS) {
+    if (boardIsFull(game)) {
         drawBoard(console, game.board, game.markerRow);
         writeRecord(console, {dialogueOf(run).draw});
         return Next::End;
@@ -140,10 +143,10 @@ Next computerTurn(Run& run) {
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
     dropPiece(game.board, game.columnHeights, c, COMPUTER_PIECE);
     testForFour(run, COMPUTER_PIECE);
-    game.fullColumnCount = countFullColumns(game);
-    if (game.winFlag == 1 || game.fullColumnCount == BOARD_COLUMNS) {
+    const bool full = boardIsFull(game);
+    if (game.winFlag || full) {
         drawBoard(console, game.board, game.markerRow);
-        if (game.fullColumnCount == BOARD_COLUMNS && game.winFlag != 1) {
+        if (full && !game.winFlag) {
             writeRecord(console, {dialogueOf(run).draw});
         }
         return Next::End;

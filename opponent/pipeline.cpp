@@ -27,47 +27,47 @@ bool chooseComputerMove(GameState& game, SearchMemory& memory, RandomColumnSourc
     GameState& g = game;
     const std::int32_t level = g.difficultyLevel;
     std::int32_t& chosen = g.chosenColumn;
-    g.searchPiece = HUMAN_PIECE;
+    char side = HUMAN_PIECE;
 
     // Defence: what the human could do next, the computer takes first.
-    computeColumnHazards(memory, g.unsafeColumns, g.board, g.columnHeights, g.searchPiece,  // 1
+    computeColumnHazards(memory, g.unsafeColumns, g.board, g.columnHeights, side,  // 1
                          g.reservedColumns);
-    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                     // 2
+    findWinningColumn(memory, g.board, chosen, g.columnHeights, side);                     // 2
     if (chosen == 0) {                                                                       // 3
-        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, side, g.unsafeColumns,
                                g.reservedColumns);
     }
     if (chosen == 0) applyOpeningRule(g);                                                    // 4
     if (chosen == 0 && level > 1) {                                                          // 5
-        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,
+        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, side,
                               g.unsafeColumns, RECORD_MODE);
     }
     if (chosen == 0 && level > 2) {                                                          // 6
-        findForcingStackMove(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns);
+        findForcingStackMove(memory, g.board, g.columnHeights, chosen, side, g.unsafeColumns);
     }
 
     // Attack: the computer's own double threat and win replace any earlier choice.
-    g.searchPiece = COMPUTER_PIECE;                                                          // 7
+    side = COMPUTER_PIECE;                                                          // 7
     if (level > 1) {                                                                         // 8
-        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, side, g.unsafeColumns,
                                g.reservedColumns);
     }
-    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                      // 9
+    findWinningColumn(memory, g.board, chosen, g.columnHeights, side);                      // 9
     if (chosen == 0) findStackFillColumn(memory, g.board, chosen, g.columnHeights, g.unsafeColumns);  // 10
     if (chosen == 0 && level > 1) {                                                          // 11
-        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,
+        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, side,
                               g.unsafeColumns, RECORD_MODE);
     }
     if (chosen == 0 && level > 2) {                                                          // 12
-        findForcingStackMove(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns);
+        findForcingStackMove(memory, g.board, g.columnHeights, chosen, side, g.unsafeColumns);
     }
     if (chosen == 0 && level > 3) {                                                          // 13
-        findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        findLineBuildingColumn(g.board, g.columnHeights, chosen, side, g.unsafeColumns,
                                g.reservedColumns);
     }
     if (chosen == 0 && level > 3) {                                                          // 14
-        g.searchPiece = HUMAN_PIECE;
-        findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
+        side = HUMAN_PIECE;
+        findLineBuildingColumn(g.board, g.columnHeights, chosen, side, g.unsafeColumns,
                                g.reservedColumns);
     }
     if (chosen == 0) return randomColumn.draw(randomColumn.owner);                          // 15
