@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 enum class Language { Catalan, English };
@@ -34,3 +35,16 @@ struct Dialogue {
 };
 
 const Dialogue& dialogueIn(Language language);
+
+// Every record of a table, in the order of its members: what a check of
+// all the words goes through.
+inline constexpr std::size_t SINGLE_RECORDS = 11;  // all but the levels
+inline constexpr std::size_t RECORD_COUNT = SINGLE_RECORDS + HIGHEST_LEVEL;
+constexpr std::array<std::string_view, RECORD_COUNT> recordsOf(const Dialogue& says) {
+    std::array<std::string_view, RECORD_COUNT> records = {
+        says.producer, says.presents, says.title, says.levelHeading, says.levelPrompt,
+        says.firstMoveQuestion, says.columnPrompt, says.fullColumn, says.humanWins,
+        says.computerWins, says.draw};
+    for (std::size_t i = 0; i < says.levels.size(); ++i) records[SINGLE_RECORDS + i] = says.levels[i];
+    return records;
+}

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <regex>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -50,20 +51,46 @@ struct RunFixture::Streams {
     std::ostringstream output;
 };
 
-RunFixture::RunFixture(std::string input, int directory)
+RunFixture::RunFixture(std::string input, int directory, Language language)
     : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
     streams_->input.str(std::move(input));
-    startRun(*run, streams_->input, streams_->output, {.directory = directory});
+    startRun(*run, streams_->input, streams_->output, {.language = language, .directory = directory});
 }
 
 std::string RunFixture::output() const { return streams_->output.str(); }
 
-Session playSession(std::string_view input, const ScratchDirectory& directory) {
-    RunFixture fixture(std::string(input), directory.fd());
+Session playSession(std::string_view input, const ScratchDirectory& directory, Language language) {
+    RunFixture fixture(std::string(input), directory.fd(), language);
     Session session;
     session.status = runProgram(*fixture.run);
     session.output = fixture.output();
     return session;
+}
+
+std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirectory) {
+    std::vector<std::string> arguments = {"vintorla"};
+    if (const auto args = readWholeFile(caseDirectory + "/args")) {
+        std::istringstream lines(*args);
+        for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    const Options options = parseOptions(static_cast<int>(argv.size()), argv.data());
+    if (options.request != Request::Play) return std::nullopt;
+    return options.settings;
+}
+
+std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, const ScratchDirectory& directory) {
+    const auto input = readWholeFile(caseDirectory + "/input");
+    const auto settings = transcriptCaseSettings(caseDirectory);
+    if (!input || !settings) return std::nullopt;
+    if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) {
+        directory.write(std::string(SEED_FILE_NAME), *seed);
+    }
+    CasePlayed played;
+    played.session = playSession(*input, directory, settings->language);
+    played.seedAfter = directory.read(std::string(SEED_FILE_NAME));
+    return played;
 }
 
 Position positionFromPicture(const Picture& rowsTopFirst) {

@@ -37,12 +37,27 @@ struct Session {
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // Plays one whole run with this console input, the seed file in `directory`.
-Session playSession(std::string_view input, const ScratchDirectory& directory);
+Session playSession(std::string_view input, const ScratchDirectory& directory,
+                    Language language = Language::Catalan);
+
+// One recorded case of tests/transcripts played: in `directory`, from its
+// input and seed-before, with the options of its args file (one argument
+// a line; none without the file). Nothing when the case has no input or
+// its args are not a game's.
+struct CasePlayed {
+    Session session;
+    std::optional<std::string> seedAfter;
+};
+std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, const ScratchDirectory& directory);
+
+// The options of a case's args file, nothing when it holds no game's.
+std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirectory);
 
 // A run whose console reads `input` and writes into a string, for driving
 // the console and channel operations directly.
 struct RunFixture {
-    explicit RunFixture(std::string input = "", int directory = AT_FDCWD);
+    explicit RunFixture(std::string input = "", int directory = AT_FDCWD,
+                        Language language = Language::Catalan);
     std::string output() const;
     std::unique_ptr<Run> run;
 
