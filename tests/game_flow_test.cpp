@@ -50,7 +50,7 @@ TEST(StartUp, TitleMenuAndQuestionByteForByte) {
     ASSERT_GE(session.output.size(), expectedStart.size());
     EXPECT_EQ(session.output.substr(0, expectedStart.size()), expectedStart);
     EXPECT_EQ(session.status, 0);
-    EXPECT_FALSE(directory.read("vintorla.num")) << "no computer move, no seed file";
+    EXPECT_FALSE(directory.read(SEED_FILE_NAME)) << "no computer move, no seed file";
 }
 
 // The whole line of each text as the program writes it: its leading blanks
@@ -129,9 +129,9 @@ TEST(LevelEntry, LevelsAboveFourPlayAsFour) {
         const std::array<const char*, 3> levels = {"4", "5", "2147483647"};
         for (std::size_t i = 0; i < levels.size(); ++i) {
             ScratchDirectory directory;
-            directory.write("vintorla.num", "   6.500000E-001\r\n");
+            directory.write(SEED_FILE_NAME, "   6.500000E-001\r\n");
             sessions[i] = playSession(std::string("\n") + levels[i] + "\n" + first + "\n" + moves, directory);
-            seeds[i] = directory.read("vintorla.num");
+            seeds[i] = directory.read(SEED_FILE_NAME);
         }
         EXPECT_EQ(sessions[1].output, sessions[0].output);
         EXPECT_EQ(sessions[2].output, sessions[0].output);
@@ -156,7 +156,7 @@ TEST_P(FirstMove, OnlyNoOrALoneNLetsTheComputerOpen) {
     // The computer opens with column 5 from a new seed file.
     const bool opened = session.output.find("| X |   |   |\r\n") != std::string::npos;
     EXPECT_EQ(opened, c.computerFirst) << c.answer;
-    EXPECT_EQ(directory.read("vintorla.num").has_value(), c.computerFirst);
+    EXPECT_EQ(directory.read(SEED_FILE_NAME).has_value(), c.computerFirst);
 }
 
 INSTANTIATE_TEST_SUITE_P(

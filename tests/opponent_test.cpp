@@ -95,7 +95,7 @@ TEST_P(PipelineTable, ChoosesAsTheStepsInTheirOrder) {
     for (int level = c.firstLevel; level <= c.lastLevel; ++level) {
         Turn turn(positionFromPicture(c.picture), c.computerTurns, c.lastHumanColumn, level);
         EXPECT_EQ(turn.choose(), c.column) << "level " << level;
-        EXPECT_EQ(turn.directory.read("vintorla.num").has_value(), c.drawn)
+        EXPECT_EQ(turn.directory.read(SEED_FILE_NAME).has_value(), c.drawn)
             << "level " << level << (c.drawn ? ": the column should have been drawn" : ": a search should have chosen");
     }
 }
@@ -166,12 +166,12 @@ TEST_P(OpeningRule, AnswersOnTopOfAMiddleColumnOnTheSecondOrThirdTurn) {
         if (c.fires) {
             EXPECT_EQ(column, c.lastHumanColumn);
             EXPECT_EQ(turn.game().computerTurns, 4);
-            EXPECT_FALSE(turn.directory.read("vintorla.num"));
+            EXPECT_FALSE(turn.directory.read(SEED_FILE_NAME));
         } else {
             EXPECT_EQ(turn.game().computerTurns, c.computerTurns);
             // At level 1 nothing else answers these positions.
             if (level == 1) {
-                EXPECT_TRUE(turn.directory.read("vintorla.num")) << "the column was drawn";
+                EXPECT_TRUE(turn.directory.read(SEED_FILE_NAME)) << "the column was drawn";
             }
         }
     }
@@ -198,7 +198,7 @@ TEST(Pipeline, OpeningRuleGivesWayToAnOwnWin) {
 TEST(Pipeline, NothingToDoDrawsARandomColumn) {
     Turn turn(Position{}, 1, 0);
     EXPECT_EQ(turn.choose(), 5);
-    EXPECT_EQ(turn.directory.read("vintorla.num"), "   7.980000E-001\r\n");
+    EXPECT_EQ(turn.directory.read(SEED_FILE_NAME), "   7.980000E-001\r\n");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string NAME = "vintorla.num";
+const std::string NAME(SEED_FILE_NAME);
 
 std::string seedLine(const char* field) { return std::string("  ") + field + "\r\n"; }
 
@@ -173,7 +173,7 @@ TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
         if (pickRandomColumn(*fixture.run)) return "the run went on";
         const auto shown = failureInReport(fixture.output());
         if (!shown) return "no failure report";
-        if (shown->message != "Protected file error in file vintorla.num") return "report: " + shown->message;
+        if (shown->message != "Protected file error in file " + NAME) return "report: " + shown->message;
         return "";
     });
     if (!result) GTEST_SKIP() << "no unprivileged process to try a read-only file with";

@@ -29,13 +29,13 @@ ScratchDirectory::~ScratchDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void ScratchDirectory::write(const std::string& name, std::string_view content) const {
-    std::ofstream file(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+void ScratchDirectory::write(std::string_view name, std::string_view content) const {
+    std::ofstream file(path_ + "/" + std::string(name), std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-std::optional<std::string> ScratchDirectory::read(const std::string& name) const {
-    return readWholeFile(path_ + "/" + name);
+std::optional<std::string> ScratchDirectory::read(std::string_view name) const {
+    return readWholeFile(path_ + "/" + std::string(name));
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -85,11 +85,11 @@ std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, c
     const auto settings = transcriptCaseSettings(caseDirectory);
     if (!input || !settings) return std::nullopt;
     if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) {
-        directory.write(std::string(SEED_FILE_NAME), *seed);
+        directory.write(SEED_FILE_NAME, *seed);
     }
     CasePlayed played;
     played.session = playSession(*input, directory, settings->language);
-    played.seedAfter = directory.read(std::string(SEED_FILE_NAME));
+    played.seedAfter = directory.read(SEED_FILE_NAME);
     return played;
 }
 

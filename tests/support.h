@@ -20,8 +20,8 @@ public:
 
     const std::string& path() const { return path_; }
     int fd() const { return fd_; }
-    void write(const std::string& name, std::string_view content) const;
-    std::optional<std::string> read(const std::string& name) const;
+    void write(std::string_view name, std::string_view content) const;
+    std::optional<std::string> read(std::string_view name) const;
 
 private:
     std::string path_;

@@ -120,14 +120,14 @@ TEST_P(InEnglish, PlaysTheSameGame) {
     ScratchDirectory catalanScratch;
     ScratchDirectory englishScratch;
     if (seed) {
-        catalanScratch.write(std::string(SEED_FILE_NAME), *seed);
-        englishScratch.write(std::string(SEED_FILE_NAME), *seed);
+        catalanScratch.write(SEED_FILE_NAME, *seed);
+        englishScratch.write(SEED_FILE_NAME, *seed);
     }
     const Session catalan = playSession(*input, catalanScratch, Language::Catalan);
     const Session english = playSession(*input, englishScratch, Language::English);
     EXPECT_NE(english.output, catalan.output) << "every run writes the title screen, in its language";
     EXPECT_EQ(english.status, catalan.status);
-    EXPECT_EQ(englishScratch.read(std::string(SEED_FILE_NAME)), catalanScratch.read(std::string(SEED_FILE_NAME)));
+    EXPECT_EQ(englishScratch.read(SEED_FILE_NAME), catalanScratch.read(SEED_FILE_NAME));
     const std::string backInCatalan = inCatalan(english.output);
     EXPECT_TRUE(backInCatalan == catalan.output) << firstDifference(catalan.output, backInCatalan);
 }
