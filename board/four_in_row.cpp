@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 
-void testFourInRow(Console& console, char piece, const Board& board, bool& fourFound,
+void testFourInRow(Console& console, char piece, const Position& board, bool& fourFound,
                    std::int32_t silent) {
     if (!hasFourInRow(piece, board)) return;
     if (silent != 1) {

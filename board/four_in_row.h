@@ -9,7 +9,7 @@
 // from every cell of `piece`. On the first line found: announces it unless
 // silent is 1 ("Tu has guanyat" for 'O', "Has perdut misserablement!" and an
 // empty record for any other piece), then sets fourFound. Never clears it.
-void testFourInRow(Console& console, char piece, const Board& board, bool& fourFound,
+void testFourInRow(Console& console, char piece, const Position& board, bool& fourFound,
                    std::int32_t silent);
 
 namespace four_in_row_detail {
@@ -39,7 +39,7 @@ constexpr bool holdsFour(CellMask cells) {
 
 // The searches' silent form, which needs no console: is there a line of
 // four of the piece anywhere on the board? Reads the cells only.
-inline bool hasFourInRow(char piece, const Board& board) { return holdsFour(piecesOf(board, piece)); }
+inline bool hasFourInRow(char piece, const Position& board) { return holdsFour(piecesOf(board, piece)); }
 
 /*
  * The wins mask of a side: every cell x (empty or not) such that the side's

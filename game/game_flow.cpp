@@ -19,7 +19,7 @@ void writeEmptyRecords(Console& console, int count) {
 
 bool boardIsFull(const GameState& game) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) != BOARD_ROWS) return false;
+        if (heightOf(game.position, c) != BOARD_ROWS) return false;
     }
     return true;
 }
@@ -78,7 +78,7 @@ Next askFirstMove(Run& run) {
 Next humanTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
-    drawBoard(console, game.board, game.markerRow);
+    drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
     writeRecord(console, {"En quina columna tires?"});
     // A lone comma is a null entry and keeps the value: the last number typed
@@ -93,16 +93,16 @@ Next humanTurn(Run& run) {
         if (game.humanColumn == 0) return Next::End;
         const int c = game.humanColumn;
         game.markerRow = blankMarkerRow();
-        if (heightOf(game.columnHeights, c) == BOARD_ROWS) {
+        if (heightOf(game.position, c) == BOARD_ROWS) {
             writeRecord(console, {"No \x82s possible tirar a eixa columna"});
             continue;
         }
         writeEmptyRecords(console, 5);
-        dropPiece(game.board, game.columnHeights, c, HUMAN_PIECE);
+        dropPiece(game.position, c, HUMAN_PIECE);
         clearColumnFlags(game, c);
-        testFourInRow(console, HUMAN_PIECE, game.board, game.winFlag, 0);
+        testFourInRow(console, HUMAN_PIECE, game.position, game.winFlag, 0);
         if (game.winFlag) {
-            drawBoard(console, game.board, game.markerRow);
+            drawBoard(console, game.position, game.markerRow);
             return Next::End;
         }
         return Next::ComputerTurn;
@@ -116,7 +116,7 @@ Next computerTurn(Run& run) {
     game.lastHumanColumn = game.humanColumn;
     game.chosenColumn = 0;
     if (boardIsFull(game)) {
-        drawBoard(console, game.board, game.markerRow);
+        drawBoard(console, game.position, game.markerRow);
         writeRecord(console, {"Empat!"});
         return Next::End;
     }
@@ -124,11 +124,11 @@ Next computerTurn(Run& run) {
     const int c = game.chosenColumn;
     clearColumnFlags(game, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
-    dropPiece(game.board, game.columnHeights, c, COMPUTER_PIECE);
-    testFourInRow(console, COMPUTER_PIECE, game.board, game.winFlag, 0);
+    dropPiece(game.position, c, COMPUTER_PIECE);
+    testFourInRow(console, COMPUTER_PIECE, game.position, game.winFlag, 0);
     const bool full = boardIsFull(game);
     if (game.winFlag || full) {
-        drawBoard(console, game.board, game.markerRow);
+        drawBoard(console, game.position, game.markerRow);
         if (full && !game.winFlag) {
             writeRecord(console, {"Empat!"});
         }

@@ -35,8 +35,7 @@ TEST(NoAllocation, ChoosingAMoveAllocatesNothing) {
             RunFixture fixture("", directory.fd());
             GameState& game = fixture.run->game;
             const Position position = positionFromMoves(moves);
-            game.board = position.board;
-            game.columnHeights = position.heights;
+            game.position = position;
             game.difficultyLevel = level;
             game.computerTurns = 3;
             game.lastHumanColumn = 4;
