@@ -37,7 +37,7 @@ inline constexpr char NO_SIDE = EMPTY_CELL;
 
 struct Step {
     int number;
-    int fromLevel;  // 1: no level gate
+    int fromLevel;  // 1: every level
     char side;
     Search search;
     Runs runs;
@@ -81,7 +81,7 @@ std::optional<Column> applyOpeningRule(GameState& game) {
 template <std::size_t I, bool counted>
 bool runStep(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn, StepRuns* runs) {
     constexpr Step step = MOVE_STEPS[I];
-    if (step.fromLevel > 1 && game.difficultyLevel < step.fromLevel) return true;
+    if (game.difficultyLevel < step.fromLevel) return true;
     if (step.runs == Runs::WhileNothingChosen && game.chosenColumn != 0) return true;
     if constexpr (counted) ++(*runs)[step.number];
     const Position& position = game.position;

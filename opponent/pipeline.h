@@ -17,10 +17,10 @@ struct RandomColumnSource {
     void* owner;
 };
 
-// Precondition: ChosenColumn is 0 and the board is not full. Leaves in
-// ChosenColumn a column 1..7 with room. May set ComputerTurns to 4, add to
-// the searches' memory and call the random column. False when the random
-// column has ended the run.
+// Precondition: ChosenColumn is 0, DifficultyLevel at least 1 and the board
+// not full. Leaves in ChosenColumn a column 1..7 with room. May set
+// ComputerTurns to 4, add to the searches' memory and call the random
+// column. False when the random column has ended the run.
 bool chooseComputerMove(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn);
 
 // How many times each step, by its number, has run (passed its gates), for
