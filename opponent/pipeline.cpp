@@ -81,7 +81,7 @@ std::optional<Column> applyOpeningRule(GameState& game) {
 template <std::size_t I, bool counted>
 bool runStep(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn, StepRuns* runs) {
     constexpr Step step = MOVE_STEPS[I];
-    if (game.difficultyLevel < step.fromLevel) return true;
+    if (step.fromLevel > 1 && game.difficultyLevel < step.fromLevel) return true;  // level 1 rows: no test
     if (step.runs == Runs::WhileNothingChosen && game.chosenColumn != 0) return true;
     if constexpr (counted) ++(*runs)[step.number];
     const Position& position = game.position;
