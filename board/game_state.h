@@ -8,11 +8,10 @@
 #include "board/board.h"
 
 struct GameState {
-    Board board = emptyBoard();
-    ColumnHeights columnHeights{};
+    Position position;
     MarkerRow markerRow = blankMarkerRow();
-    ColumnFlags unsafeColumns{};
-    ColumnFlags reservedColumns{};
+    UnsafeColumns unsafeColumns{};
+    ReservedColumns reservedColumns{};
     std::int32_t difficultyLevel = 0;   // at least 1 once accepted
     std::int32_t computerTurns = 0;     // the opening rule may set it to 4
     std::int32_t humanColumn = 0;       // the human's entry

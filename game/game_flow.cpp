@@ -21,7 +21,7 @@ void writeEmptyRecords(Console& console, int count) {
 
 bool boardIsFull(const GameState& game) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) != BOARD_ROWS) return false;
+        if (heightOf(game.position, c) != BOARD_ROWS) return false;
     }
     return true;
 }
@@ -31,7 +31,7 @@ const Dialogue& dialogueOf(const Run& run) { return dialogueIn(run.settings.lang
 // The rule test after a move, with its announcement: the human's win is one
 // record, the computer's is followed by an empty record.
 void testForFour(Run& run, char piece) {
-    if (!hasFourInRow(piece, run.game.board)) return;
+    if (!hasFourInRow(piece, run.game.position)) return;
     const Dialogue& says = dialogueOf(run);
     if (piece == HUMAN_PIECE) {
         writeRecord(run.console, {says.humanWins});
@@ -95,7 +95,7 @@ Next humanTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
     const Dialogue& says = dialogueOf(run);
-    drawBoard(console, game.board, game.markerRow);
+    drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
     writeRecord(console, {says.columnPrompt});
     // A lone comma is a null entry and keeps the value: the last number typed
@@ -110,16 +110,16 @@ Next humanTurn(Run& run) {
         if (game.humanColumn == 0) return Next::End;
         const int c = game.humanColumn;
         game.markerRow = blankMarkerRow();
-        if (heightOf(game.columnHeights, c) == BOARD_ROWS) {
+        if (heightOf(game.position, c) == BOARD_ROWS) {
             writeRecord(console, {says.fullColumn});
             continue;
         }
         writeEmptyRecords(console, 5);
-        dropPiece(game.board, game.columnHeights, c, HUMAN_PIECE);
+        dropPiece(game.position, c, HUMAN_PIECE);
         clearColumnFlags(game, c);
         testForFour(run, HUMAN_PIECE);
         if (game.winFlag) {
-            drawBoard(console, game.board, game.markerRow);
+            drawBoard(console, game.position, game.markerRow);
             return Next::End;
         }
         return Next::ComputerTurn;
@@ -133,7 +133,7 @@ Next computerTurn(Run& run) {
     game.lastHumanColumn = game.humanColumn;
     game.chosenColumn = 0;
     if (boardIsFull(game)) {
-        drawBoard(console, game.board, game.markerRow);
+        drawBoard(console, game.position, game.markerRow);
         writeRecord(console, {dialogueOf(run).draw});
         return Next::End;
     }
@@ -141,11 +141,11 @@ Next computerTurn(Run& run) {
     const int c = game.chosenColumn;
     clearColumnFlags(game, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
-    dropPiece(game.board, game.columnHeights, c, COMPUTER_PIECE);
+    dropPiece(game.position, c, COMPUTER_PIECE);
     testForFour(run, COMPUTER_PIECE);
     const bool full = boardIsFull(game);
     if (game.winFlag || full) {
-        drawBoard(console, game.board, game.markerRow);
+        drawBoard(console, game.position, game.markerRow);
         if (full && !game.winFlag) {
             writeRecord(console, {dialogueOf(run).draw});
         }

@@ -188,12 +188,11 @@ TEST_P(PlayedColumnFlags, AreClearedWhenAPieceLands) {
     RunFixture fixture(std::string("\n1\nsi\n") + c.columns, directory.fd());
     GameState& game = fixture.run->game;
     const Position position = positionFromPicture(c.picture);
-    game.board = position.board;
-    game.columnHeights = position.heights;
+    game.position = position;
     game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
     game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
     EXPECT_EQ(runProgram(*fixture.run), 0);
-    EXPECT_EQ(heightOf(game.columnHeights, c.flaggedColumn), heightOf(position.heights, c.flaggedColumn) + 1)
+    EXPECT_EQ(heightOf(game.position, c.flaggedColumn), heightOf(position, c.flaggedColumn) + 1)
         << "the column was played";
     EXPECT_EQ(game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
     EXPECT_EQ(game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);

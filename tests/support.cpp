@@ -101,10 +101,11 @@ Position positionFromPicture(const Picture& rowsTopFirst) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             const char cell = text[static_cast<std::size_t>(c - 1)];
             if (cell == 'O' || cell == 'X') {
-                setCell(position.board, row, c, cell);
-                if (heightOf(position.heights, c) == 0) heightOf(position.heights, c) = row;
+                setCell(position, row, c, cell);
+                std::int32_t& height = position.heights[static_cast<std::size_t>(c)];
+                if (height == 0) height = row;
             } else if (cell == 'o' || cell == 'x') {
-                setCell(position.board, row, c, cell == 'o' ? HUMAN_PIECE : COMPUTER_PIECE);
+                setCell(position, row, c, cell == 'o' ? HUMAN_PIECE : COMPUTER_PIECE);
             }
         }
         --row;
@@ -116,7 +117,7 @@ Position positionFromMoves(std::string_view columns, char firstPiece) {
     Position position;
     char piece = firstPiece;
     for (char column : columns) {
-        dropPiece(position.board, position.heights, column - '0', piece);
+        dropPiece(position, column - '0', piece);
         piece = piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE;
     }
     return position;
@@ -177,18 +178,18 @@ std::optional<std::string> inUnprivilegedChild(const std::function<std::string()
 
 // The scan as the rules give it: every cell of the piece, row 1 to 6 and
 // column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Board& board) {
+bool scanForFour(char piece, const Position& position) {
     const int steps[5][2] = {{0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (int r = 1; r <= BOARD_ROWS; ++r) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-            if (cellAt(board, r, c) != piece) continue;
+            if (cellAt(position, r, c) != piece) continue;
             for (const auto& step : steps) {
                 const int lastRow = r + 3 * step[0];
                 const int lastColumn = c + 3 * step[1];
                 if (lastRow < 1 || lastRow > BOARD_ROWS || lastColumn < 1 || lastColumn > BOARD_COLUMNS) continue;
                 int count = 0;
                 for (int k = 1; k <= 3; ++k) {
-                    if (cellAt(board, r + k * step[0], c + k * step[1]) == piece) ++count;
+                    if (cellAt(position, r + k * step[0], c + k * step[1]) == piece) ++count;
                 }
                 if (count == 3) return true;
             }

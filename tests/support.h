@@ -72,10 +72,6 @@ private:
 // puts them: the height is the row of the column's highest 'O' or 'X'.
 using Picture = std::array<std::string_view, BOARD_ROWS>;
 
-struct Position {
-    Board board = emptyBoard();
-    ColumnHeights heights{};
-};
 Position positionFromPicture(const Picture& rowsTopFirst);
 
 // A position from moves played in turn from the start, 'O' first unless said.
@@ -83,7 +79,7 @@ Position positionFromMoves(std::string_view columns, char firstPiece = HUMAN_PIE
 
 // The line test as the rules write it, cell by cell: every cell of the piece,
 // row 1 to 6 and column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Board& board);
+bool scanForFour(char piece, const Position& board);
 
 // The category and failure number a failure report shows, if there is one.
 struct ShownFailure {

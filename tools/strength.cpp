@@ -21,11 +21,10 @@
 namespace {
 
 int lookahead(const GameState& game, MoveGenerator& generator) {
-    std::int32_t column = 0;
     SearchMemory memory;
-    findWinningColumn(memory, game.board, column, game.columnHeights, HUMAN_PIECE);
-    if (column == 0) findWinningColumn(memory, game.board, column, game.columnHeights, COMPUTER_PIECE);
-    return column != 0 ? column : randomOpenColumn(game, generator);
+    std::optional<Column> column = findWinningColumn(memory, game.position, HUMAN_PIECE);
+    if (!column) column = findWinningColumn(memory, game.position, COMPUTER_PIECE);
+    return column ? *column : randomOpenColumn(game, generator);
 }
 
 struct Tally {
@@ -49,8 +48,8 @@ Tally playSeries(int level, const Strategy& human, int games, int directory) {
             std::fprintf(stderr, "a game ended with a failure report\n");
             std::exit(1);
         }
-        if (hasFourInRow(COMPUTER_PIECE, theRun.game.board)) ++tally.wins;
-        else if (hasFourInRow(HUMAN_PIECE, theRun.game.board)) ++tally.losses;
+        if (hasFourInRow(COMPUTER_PIECE, theRun.game.position)) ++tally.wins;
+        else if (hasFourInRow(HUMAN_PIECE, theRun.game.position)) ++tally.losses;
         else ++tally.draws;
     }
     return tally;
