@@ -31,6 +31,7 @@ private:
 struct Session {
     std::string output;
     int status = -1;
+    bool operator==(const Session&) const = default;
 };
 
 // A whole file's bytes, or nothing when it cannot be read.
