@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "opponent/column_hazards.h"
@@ -35,6 +36,17 @@ struct FlaggedCase {
     std::vector<int> reserved;
     std::optional<Column> column;
 };
+
+// The two kinds of flags are not interchangeable: handing one where the
+// other is meant does not compile.
+static_assert(!std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, char,
+                                   const ReservedColumns&, const UnsafeColumns&>);
+static_assert(!std::is_invocable_v<decltype(computeColumnHazards), SearchMemory&, const Position&, char,
+                                   ReservedColumns&, UnsafeColumns&>);
+static_assert(!std::is_invocable_v<decltype(findLineBuildingColumn), const Position&, char,
+                                   const ReservedColumns&, const UnsafeColumns&>);
+static_assert(std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, char,
+                                  const UnsafeColumns&, const ReservedColumns&>);
 
 // ---- double threats ----
 
