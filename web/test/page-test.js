@@ -169,7 +169,9 @@ test('the accessibility tree holds the title, the menu, the questions and the bo
     // 0 that ends its run.
     const board = outputLines(runNative(cp437('\n1\nsi\n4\n0\n'), null).output).slice(-16);
     if (!board[0].includes('!') || board[15] !== 'En quina columna tires?') faults.push(`not a board: ${board}`);
-    const names = await find('mid-game', board);
+    // The computer has answered 4 with 5: the mark's place is said in words.
+    if (board[13] !== '| | | | O | X | | |') faults.push(`the computer did not answer with 5: ${board[13]}`);
+    const names = await find('mid-game', [...board, '! (columna 5)']);
     fs.writeFileSync(path.join(screensDir, 'accessibility-mid-game.txt'), `${names.join('\n')}\n`);
     return faults;
   }),
