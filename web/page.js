@@ -104,6 +104,66 @@
   const stateLine = document.getElementById('state');
   const storageNote = document.getElementById('storage-note');
 
+  // ---- the language ----
+
+  // The player's choice, kept in localStorage: English is the game run with
+  // --lang=en, Catalan (the default) the game with no option. The page's own
+  // words follow it; the Catalan ones of the document are those of the HTML.
+  const LANGUAGE_KEY = 'vintorla.lang';
+  const PAGE_WORDS = {
+    ca: {
+      // What the game writes at its questions, as the page recognises them.
+      firstMove: 'Traus tu',
+      columnPrompt: 'En quina columna tires?',
+      fullColumn: 'No ',
+      yes: 'sí',
+      enterStart: 'Retorn: comença',
+      enterAgain: 'Retorn: una altra partida',
+      ended: "La partida s'ha acabat. Prem Retorn o el botó per començar-ne una altra.",
+      notLoaded: "No s'ha pogut carregar el joc: ",
+      markColumn: 'columna',
+      promptLabel: 'Resposta al joc: escriu-la i prem Retorn',
+      texts: {},
+      labels: {},
+    },
+    en: {
+      firstMove: 'Do you go first',
+      columnPrompt: 'Which column do you play?',
+      fullColumn: 'You cannot ',
+      yes: 'yes',
+      enterStart: 'Enter: start',
+      enterAgain: 'Enter: another game',
+      ended: 'The game is over. Press Enter or the button to start another.',
+      notLoaded: 'The game could not be loaded: ',
+      markColumn: 'column',
+      promptLabel: 'Answer to the game: type it and press Enter',
+      texts: {
+        subtitle: '· four in a row against the computer',
+        end: 'end',
+        storageNote: 'This browser does not let the page keep data: the random sequence will be lost when you close the page.',
+        howTitle: 'How to play',
+        howStart: 'At the title, press Enter to begin.',
+        howLevel: 'Choose the difficulty level with a number from 1 (the easiest) to 4.',
+        howFirstMove: 'At “Do you go first (yes/no)?”, answer “no” to let the computer begin; with any other answer you begin.',
+        howColumn: 'Play with the number of a column from 1 to 7, or 0 to end the game. Your pieces are the O; the “!” over the board marks the last column the computer played.',
+      },
+      labels: { language: 'Language', answers: 'Answers', spoken: "The game's text" },
+    },
+  };
+  const wordElements = Array.from(document.querySelectorAll('[data-words]'));
+  const labelElements = Array.from(document.querySelectorAll('[data-words-label]'));
+  for (const element of wordElements) PAGE_WORDS.ca.texts[element.dataset.words] = element.textContent;
+  for (const element of labelElements) {
+    PAGE_WORDS.ca.labels[element.dataset.wordsLabel] = element.getAttribute('aria-label');
+  }
+  const languageButtons = Array.from(document.querySelectorAll('#language button'));
+
+  let language = 'ca';
+  try {
+    if (window.localStorage.getItem(LANGUAGE_KEY) === 'en') language = 'en';
+  } catch (e) { /* no storage: Catalan */ }
+  let words = PAGE_WORDS[language];
+
   // The seed file as a string of one character per byte; null: no file. It
   // is kept in localStorage; once the browser refuses any use of it (storage
   // blocked, the quota full), in memory for as long as the page lives, and
@@ -157,7 +217,7 @@
   const NARROW_FONT = 22;
   const ROOM_UNDER = 170;  // for the heading, the state line and the buttons
 
-  Terminal.strings.promptLabel = 'Resposta al joc: escriu-la i prem Retorn';
+  Terminal.strings.promptLabel = words.promptLabel;
   const term = new Terminal({
     cols: WIDE_COLUMNS,
     rows: ROWS,
@@ -175,6 +235,21 @@
   const pad = document.getElementById('columns');
   const buttons = Array.from(pad.querySelectorAll('button'));
   const enterButton = buttons.find((button) => button.dataset.line === '');
+  const yesButton = buttons.find((button) => button.dataset.answer === 'yes');
+
+  // The page in the chosen language: its words, its labels, the yes button.
+  function showLanguage() {
+    words = PAGE_WORDS[language];
+    document.documentElement.lang = language;
+    for (const element of wordElements) element.textContent = words.texts[element.dataset.words];
+    for (const element of labelElements) {
+      element.setAttribute('aria-label', words.labels[element.dataset.wordsLabel]);
+    }
+    yesButton.textContent = words.yes;
+    yesButton.dataset.line = words.yes;
+    term.textarea.setAttribute('aria-label', words.promptLabel);
+    for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.dataset.lang === language));
+  }
 
   function screenSize() { return screenBox.getBoundingClientRect(); }
 
@@ -209,15 +284,15 @@
   const SHOWN = {
     enter: (line) => line === '',
     end: (line) => line === '',
-    yesno: (line) => line === 'sí' || line === 'no',
+    yesno: (line) => line === words.yes || line === 'no',
     level: (line) => /^[1-4]$/.test(line),
     columns: (line) => /^[0-7]$/.test(line),
   };
 
   function questionAfter(line) {
-    if (line.startsWith('Traus tu')) return 'yesno';
+    if (line.startsWith(words.firstMove)) return 'yesno';
     if (line.trim() === ':') return 'level';
-    if (line === 'En quina columna tires?' || line.startsWith('No ')) return 'columns';
+    if (line === words.columnPrompt || line.startsWith(words.fullColumn)) return 'columns';
     return 'enter';
   }
 
@@ -246,9 +321,9 @@
       const line = button.dataset.line;
       if (line === '') {
         place(button, boardLeft, 0, Math.max(boardWidth, size.width - boardLeft - cell));
-      } else if (line === 'sí' || line === 'no') {
+      } else if (line === words.yes || line === 'no') {
         const half = (boardWidth - 8) / 2;
-        place(button, line === 'sí' ? boardLeft : boardLeft + half + 8, 0, half);
+        place(button, line === words.yes ? boardLeft : boardLeft + half + 8, 0, half);
       } else if (line === '0') {
         const w = 64;
         const left = Math.min(size.width - w, centre(7) + width / 2 + 16);
@@ -276,7 +351,7 @@
   function setQuestion(next) {
     question = next;
     const focusedButton = buttons.find((button) => button === document.activeElement);
-    enterButton.textContent = next === 'end' ? 'Retorn: una altra partida' : 'Retorn: comença';
+    enterButton.textContent = next === 'end' ? words.enterAgain : words.enterStart;
     for (const button of buttons) button.hidden = !SHOWN[next](button.dataset.line);
     placeButtons();
     // A keyboard user on a button that has gone stays among the buttons.
@@ -307,7 +382,7 @@
       if (line === '') continue;
       lastLine = line;
       const p = document.createElement('p');
-      p.textContent = MARK_ROW.test(untrimmed) ? `! (columna ${(untrimmed.length - 4) / 4})` : line;
+      p.textContent = MARK_ROW.test(untrimmed) ? `! (${words.markColumn} ${(untrimmed.length - 4) / 4})` : line;
       spoken.appendChild(p);
     }
     while (spoken.childElementCount > SPOKEN_LINES) spoken.firstElementChild.remove();
@@ -370,7 +445,7 @@
       saveSeedFile(thisRun.fs);
       thisRun.status = status;
       speak('\n');
-      stateLine.textContent = "La partida s'ha acabat. Prem Retorn o el botó per començar-ne una altra.";
+      stateLine.textContent = words.ended;
       setQuestion('end');
       window.dispatchEvent(new CustomEvent('vintorla-ended'));
     }
@@ -385,12 +460,13 @@
           thisRun.fs = module.FS;
           loadSeedFile(module.FS);
         }],
+        arguments: language === 'en' ? ['--lang=en'] : [],
         vintorlaShow: show,
         vintorlaTypedBytes: typedBytes,
         vintorlaEnded: ended,
       }))
       .catch((error) => {
-        stateLine.textContent = `No s'ha pogut carregar el joc: ${error.message}`;
+        stateLine.textContent = `${words.notLoaded}${error.message}`;
       });
   }
 
@@ -462,12 +538,27 @@
     });
   }
 
+  // Another language starts a new game in it.
+  for (const button of languageButtons) {
+    button.addEventListener('click', () => {
+      if (button.dataset.lang === language) return;
+      language = button.dataset.lang;
+      try {
+        window.localStorage.setItem(LANGUAGE_KEY, language);
+      } catch (e) { /* kept for this page only */ }
+      showLanguage();
+      startRun();
+      if (!coarsePointer) term.focus();
+    });
+  }
+
   // For tests and for anyone curious, from the browser's console.
   window.vintorla = {
     output: () => (run ? run.output.view().slice() : new Uint8Array(0)),
     status: () => (run ? run.status : null),
     reading: () => run !== null && run.reading,
     question: () => question,
+    language: () => language,
     seedFile: () => storage.get(),
     screen: () => {
       const buffer = term.buffer.active;
@@ -478,6 +569,7 @@
   };
 
   window.addEventListener('resize', fitScreen);
+  if (language !== 'ca') showLanguage();
   fitScreen();
   startRun();
   if (!coarsePointer) term.focus();

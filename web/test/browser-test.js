@@ -47,10 +47,18 @@ function untypeable(input) {
 
 // ---- driving the page ----
 
+// The page's language for a transcript's options: the page gives --lang=en
+// and nothing else.
+function languageFor(args) {
+  if (args.length === 0) return null;
+  return args.length === 1 && args[0] === '--lang=en' ? 'en' : undefined;
+}
+
 // Opens the page in a fresh browser context whose localStorage holds `seed`
-// (null: no seed file) before the page's first load, runs body(page), and
-// returns its faults; on a fault or an error a screenshot is kept.
-async function withPage(env, seed, body) {
+// (null: no seed file) and the chosen `language` (null: none) before the
+// page's first load, runs body(page), and returns its faults; on a fault or
+// an error a screenshot is kept.
+async function withPage(env, seed, body, language = null) {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   page.setDefaultTimeout(WAIT_MS);
@@ -59,14 +67,15 @@ async function withPage(env, seed, body) {
   // A reload in the middle of a game asks first; the tests say yes.
   page.on('dialog', (dialog) => dialog.accept());
   try {
-    await page.evaluateOnNewDocument((stored) => {
+    await page.evaluateOnNewDocument((stored, chosen) => {
       // Only before the first load: a reload must find what the game saved.
       if (sessionStorage.getItem('seeded') === null) {
         sessionStorage.setItem('seeded', '1');
         if (stored === null) localStorage.removeItem('vintorla.num');
         else localStorage.setItem('vintorla.num', stored);
+        if (chosen !== null) localStorage.setItem('vintorla.lang', chosen);
       }
-    }, seed);
+    }, seed, language);
     await page.goto(env.url);
     await page.waitForFunction(() => window.vintorla !== undefined);
     const faults = [...(await body(page)), ...problems];
@@ -107,11 +116,13 @@ for (const name of transcriptNames()) {
     const transcript = loadTranscript(name);
     const reason = untypeable(transcript.input);
     if (reason !== null) return { skip: reason };
+    const language = languageFor(transcript.args);
+    if (language === undefined) return { skip: `options the page does not give: ${transcript.args.join(' ')}` };
     return {
       faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
         await typeKeys(page, transcript.input.toString('latin1'));
         return compareRun(await runResult(page), transcript);
-      }),
+      }, language),
     };
   });
 }

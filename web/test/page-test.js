@@ -287,6 +287,54 @@ test('the buttons offer the answers of each question, each with a visible focus'
   }),
 }));
 
+// CA / EN: English starts a new game in English, the page's words with it,
+// and stays for the next visit; the same keys give the recorded English
+// game ("yes" answering as "sí" does); CA brings Catalan back.
+test('the language choice: English plays the recorded English game, is kept, and CA comes back', async (env) => {
+  const english = loadTranscript('en-human-wins');
+  const [, level, , ...columns] = english.input.toString('latin1').split('\n');
+  return {
+    faults: await withPage(env, { seed: asStored(english.seedBefore) }, async (page) => {
+      const faults = [];
+      const state = () => page.evaluate(() => ({
+        lang: document.documentElement.lang,
+        stored: localStorage.getItem('vintorla.lang'),
+        chosen: window.vintorla.language(),
+        pressed: Array.from(document.querySelectorAll('#language button'))
+          .filter((b) => b.getAttribute('aria-pressed') === 'true').map((b) => b.textContent),
+        how: document.getElementById('how-title').textContent,
+        screen: window.vintorla.screen().join('\n'),
+      }));
+      const expect = async (moment, wanted) => {
+        const now = await state();
+        for (const [key, value] of Object.entries(wanted)) {
+          const shown = key === 'screen' ? now.screen.includes(value) : JSON.stringify(now[key]) === JSON.stringify(value);
+          if (!shown) faults.push(`${moment}: ${key} is ${JSON.stringify(key === 'screen' ? now.screen.slice(0, 400) : now[key])}, expected ${JSON.stringify(value)}`);
+        }
+      };
+      await expect('first visit', { lang: 'ca', stored: null, chosen: 'ca', pressed: ['CA'], how: 'Com es juga', screen: 'presenta:' });
+      await page.click('#language button[data-lang="en"]');
+      await page.waitForFunction(() => window.vintorla.reading() && window.vintorla.output().length > 0);
+      await expect('after EN', { lang: 'en', stored: 'en', chosen: 'en', pressed: ['EN'], how: 'How to play', screen: 'presents:' });
+      await typeLines(page, `\n${level}\n`);
+      await waitForQuestion(page, 'yesno');
+      const answers = await shownButtons(page);
+      if (JSON.stringify(answers) !== '["yes","no"]') faults.push(`English first-move buttons: ${JSON.stringify(answers)}`);
+      await page.click('#columns button[data-line="yes"]');
+      await waitForQuestion(page, 'columns');
+      await typeKeys(page, columns.join('\n'));
+      faults.push(...compareRun(await runResult(page), english));
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      await expect('the next visit', { lang: 'en', chosen: 'en', pressed: ['EN'], screen: 'presents:' });
+      await page.click('#language button[data-lang="ca"]');
+      await page.waitForFunction(() => window.vintorla.reading() && window.vintorla.output().length > 0);
+      await expect('after CA', { lang: 'ca', stored: 'ca', chosen: 'ca', pressed: ['CA'], how: 'Com es juga', screen: 'presenta:' });
+      return faults;
+    }),
+  };
+});
+
 // On a phone: the terminal only as wide as the game's longest line, in
 // type of 12 pixels or more; the buttons 44 pixels or more, each under its
 // column, none over another, "0" well away from "7"; the end line in the

@@ -66,17 +66,20 @@ function runsFrom({ transcriptsDir, scratchDir, nativeProgram }) {
       status: Number(fs.readFileSync(path.join(dir, 'status'), 'latin1').trim()),
       seedBefore: readIfThere(path.join(dir, 'seed-before')),
       seedAfter: readIfThere(path.join(dir, 'seed-after')),
+      // The program's options, one a line; none for a Catalan game.
+      args: (readIfThere(path.join(dir, 'args')) || '').toString('latin1').split('\n').filter((arg) => arg !== ''),
     };
   }
 
   // The native program on `input` in a directory holding `seed` (or no seed
-  // file): what the page must give for the keys that make that input.
-  function runNative(input, seed) {
+  // file), with these options: what the page must give for the keys that
+  // make that input.
+  function runNative(input, seed, args = []) {
     const dir = fs.mkdtempSync(path.join(scratchDir, 'native-'));
     try {
       const seedFile = path.join(dir, 'vintorla.num');
       if (seed !== null) fs.writeFileSync(seedFile, seed);
-      const run = childProcess.spawnSync(nativeProgram, [], { cwd: dir, input, timeout: NATIVE_MS });
+      const run = childProcess.spawnSync(nativeProgram, args, { cwd: dir, input, timeout: NATIVE_MS });
       if (run.error) throw run.error;
       return { output: run.stdout, status: run.status, seedAfter: readIfThere(seedFile) };
     } finally {
