@@ -11,15 +11,15 @@ std::optional<Column> findStackFillColumn(SearchMemory& memory, const Position& 
         if (height >= 5 || flagOf(unsafe, c) == 1) continue;                     // 1.
         UnsafeColumns scratchUnsafe = unsafe;                                     // 2.
         // Its heights stay those of the position: the pieces put in below
-        // stand above them.
+        // stand above them, and the hazard computation is handed them so.
         Position scratch = position;
         for (int r = height + 1; r <= 5; ++r) {                                   // 3.
-            setCell(scratch, r, c, COMPUTER_PIECE);                          // 3.1
+            setCell(scratch, r, c, COMPUTER_PIECE);                               // 3.1
             if (!hasFourInRow(COMPUTER_PIECE, scratch)) {
                 setCell(scratch, r, c, EMPTY_CELL);
                 continue;
             }
-            setCell(scratch, r, c, EMPTY_CELL);                              // 3.2
+            setCell(scratch, r, c, EMPTY_CELL);                                   // 3.2
             setCell(scratch, r + 1, c, COMPUTER_PIECE);
             const bool upper = hasFourInRow(COMPUTER_PIECE, scratch);
             setCell(scratch, r + 1, c, EMPTY_CELL);
