@@ -217,7 +217,7 @@
   function questionAfter(line) {
     if (line.startsWith('Traus tu')) return 'yesno';
     if (line.trim() === ':') return 'level';
-    if (line === 'En quina columna tires?' || line.startsWith('No ')) return 'columns';
+    if (line === 'En quina columna tires?' || line.startsWith('No és possible')) return 'columns';
     return 'enter';
   }
 
