@@ -115,7 +115,7 @@
       // What the game writes at its questions, as the page recognises them.
       firstMove: 'Traus tu',
       columnPrompt: 'En quina columna tires?',
-      fullColumn: 'No ',
+      fullColumn: 'No \u00e9s possible',
       yes: 'sí',
       enterStart: 'Retorn: comença',
       enterAgain: 'Retorn: una altra partida',
