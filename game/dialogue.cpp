@@ -43,6 +43,16 @@ constexpr Dialogue ENGLISH = {
     .draw = "Draw!",
 };
 
+// Every level has its line in every table: a line too many does not
+// compile, one missing is caught here.
+constexpr bool namesEveryLevel(const Dialogue& says) {
+    for (std::string_view line : says.levels) {
+        if (line.empty()) return false;
+    }
+    return true;
+}
+static_assert(namesEveryLevel(CATALAN) && namesEveryLevel(ENGLISH), "a level without its line");
+
 }  // namespace
 
 const Dialogue& dialogueIn(Language language) {

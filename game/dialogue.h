@@ -11,8 +11,9 @@
 
 enum class Language { Catalan, English };
 
-// The levels the menu offers, 1 to HIGHEST_LEVEL, one line each; the
-// computer's move plays any higher level as the highest.
+// The levels the menu offers, 1 to HIGHEST_LEVEL, one line each in every
+// table (the compiler holds the two to each other); the computer's move
+// plays any higher level as the highest.
 inline constexpr int HIGHEST_LEVEL = 4;
 
 struct Dialogue {
