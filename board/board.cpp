@@ -2,12 +2,6 @@
 
 #include "console/console.h"
 
-Board emptyBoard() {
-    Board board;
-    board.cells.fill(EMPTY_CELL);
-    return board;
-}
-
 MarkerRow blankMarkerRow() {
     MarkerRow markers;
     markers.fill(EMPTY_CELL);
@@ -38,7 +32,7 @@ void writeColumnsRecord(Console& console, std::string_view lead, std::string_vie
 
 }  // namespace
 
-void drawBoard(Console& console, const Board& board, const MarkerRow& markerRow) {
+void drawBoard(Console& console, const Position& position, const MarkerRow& markerRow) {
     writeColumnsRecord(console, "       ", "   ", "",
                        [&](int c) { return markerRow[static_cast<std::size_t>(c)]; });
     writeColumnsRecord(console, "       ", "   ", "",
@@ -46,7 +40,7 @@ void drawBoard(Console& console, const Board& board, const MarkerRow& markerRow)
     writeRecord(console, {RULE});
     for (int r = BOARD_ROWS; r >= 1; --r) {
         writeColumnsRecord(console, "     | ", " | ", " |",
-                           [&](int c) { return cellAt(board, r, c); });
+                           [&](int c) { return cellAt(position, r, c); });
         writeRecord(console, {RULE});
     }
     writeRecord(console, {});

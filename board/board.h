@@ -1,4 +1,4 @@
-// The board, its companions and the two elementary moves.
+// The position, its companions and the two elementary moves.
 #pragma once
 
 #include <array>
@@ -9,6 +9,10 @@ struct Console;
 
 inline constexpr int BOARD_ROWS = 6;
 inline constexpr int BOARD_COLUMNS = 7;
+
+// A column number, 1 (left) to 7 (right); a search that finds none answers
+// std::nullopt.
+using Column = std::int32_t;
 
 inline constexpr char HUMAN_PIECE = 'O';
 inline constexpr char COMPUTER_PIECE = 'X';
@@ -62,19 +66,6 @@ inline constexpr CellMask ALL_CELLS = [] {
 }();
 
 /*
- * The position: the cells, which are what is drawn and what the rules speak
- * of, and one mask per side derived from them (bit set where the cell holds
- * that side's piece). setCell is the one writer of a cell, so the two can
- * never disagree; dropPiece and takeBackPiece write through it.
- */
-struct Board {
-    Cells cells{};
-    CellMask humanCells = 0;
-    CellMask computerCells = 0;
-    friend bool operator==(const Board&, const Board&) = default;
-};
-
-/*
  * Per-column arrays are indexed by the 1-based column number; element 0 is
  * never read or written, so that column c is simply [c].
  *
@@ -82,39 +73,75 @@ struct Board {
  *         | - | c1| c2| c3| c4| c5| c6| c7|
  */
 using ColumnHeights = std::array<std::int32_t, BOARD_COLUMNS + 1>;  // pieces per column, 0..6
-using ColumnFlags = std::array<std::int32_t, BOARD_COLUMNS + 1>;    // 0 or 1; readers test == 1
 using MarkerRow = std::array<char, BOARD_COLUMNS + 1>;              // EMPTY_CELL or LAST_MOVE_MARK
+
+/*
+ * A hazard flag per column, 0 or 1; readers test == 1. The two kinds
+ * (opponent/column_hazards.h says what each means) are distinct types, so
+ * that one cannot be handed on where the other is meant.
+ */
+template <typename Meaning>
+struct ColumnFlags {
+    std::array<std::int32_t, BOARD_COLUMNS + 1> byColumn{};
+    std::int32_t& operator[](std::size_t column) { return byColumn[column]; }
+    std::int32_t operator[](std::size_t column) const { return byColumn[column]; }
+    friend bool operator==(const ColumnFlags&, const ColumnFlags&) = default;
+};
+using UnsafeColumns = ColumnFlags<struct UnsafeMeaning>;
+using ReservedColumns = ColumnFlags<struct ReservedMeaning>;
+
+/*
+ * The position: the cells, which are what is drawn and what the rules speak
+ * of; one mask per side derived from them (bit set where the cell holds that
+ * side's piece); and the heights, which say where the next piece lands.
+ * setCell is the one writer of a cell, so cells and masks never disagree;
+ * dropPiece and takeBackPiece move a height and its cell together. Only the
+ * stack fill's scratch copies put pieces above a height, with setCell.
+ */
+inline constexpr Cells EMPTY_CELLS = [] {
+    Cells cells{};
+    for (char& cell : cells) cell = EMPTY_CELL;
+    return cells;
+}();
+
+// Position{} is the position at the start of a game: every cell EMPTY_CELL,
+// every height 0.
+struct Position {
+    Cells cells = EMPTY_CELLS;
+    CellMask humanCells = 0;
+    CellMask computerCells = 0;
+    ColumnHeights heights{};
+    friend bool operator==(const Position&, const Position&) = default;
+};
 
 constexpr int cellIndex(int row, int column) {
     return BOARD_ROWS * (column - 1) + (row - 1);
 }
 
-inline char cellAt(const Board& board, int row, int column) {
-    return board.cells[static_cast<std::size_t>(cellIndex(row, column))];
+inline char cellAt(const Position& position, int row, int column) {
+    return position.cells[static_cast<std::size_t>(cellIndex(row, column))];
 }
 
 // The cells holding the piece: one side's mask ('O' or 'X'; nothing else
 // stands on a board).
-inline CellMask piecesOf(const Board& board, char piece) {
-    if (piece == HUMAN_PIECE) return board.humanCells;
-    if (piece == COMPUTER_PIECE) return board.computerCells;
+inline CellMask piecesOf(const Position& position, char piece) {
+    if (piece == HUMAN_PIECE) return position.humanCells;
+    if (piece == COMPUTER_PIECE) return position.computerCells;
     return 0;
 }
 
 // Puts `content` (a piece or EMPTY_CELL) into cell (r, c), whatever it held,
-// and keeps both masks in step.
-inline void setCell(Board& board, int row, int column, char content) {
-    board.cells[static_cast<std::size_t>(cellIndex(row, column))] = content;
+// and keeps both masks in step. The height is left as it is.
+inline void setCell(Position& position, int row, int column, char content) {
+    position.cells[static_cast<std::size_t>(cellIndex(row, column))] = content;
     const CellMask bit = cellBit(row, column);
-    board.humanCells = content == HUMAN_PIECE ? board.humanCells | bit : board.humanCells & ~bit;
-    board.computerCells = content == COMPUTER_PIECE ? board.computerCells | bit : board.computerCells & ~bit;
+    position.humanCells = content == HUMAN_PIECE ? position.humanCells | bit : position.humanCells & ~bit;
+    position.computerCells =
+        content == COMPUTER_PIECE ? position.computerCells | bit : position.computerCells & ~bit;
 }
 
-inline std::int32_t& heightOf(ColumnHeights& heights, int column) {
-    return heights[static_cast<std::size_t>(column)];
-}
-inline std::int32_t heightOf(const ColumnHeights& heights, int column) {
-    return heights[static_cast<std::size_t>(column)];
+inline std::int32_t heightOf(const Position& position, int column) {
+    return position.heights[static_cast<std::size_t>(column)];
 }
 
 // Row 1 of every column.
@@ -126,19 +153,19 @@ inline constexpr CellMask BOTTOM_ROW = [] {
 
 // One bit per column, in the row above its height: the landing square, or
 // the guard of a full column.
-inline CellMask columnTops(const ColumnHeights& heights) {
+inline CellMask columnTops(const Position& position) {
     CellMask tops = 0;
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        tops |= CellMask{1} << (MASK_COLUMN_BITS * (c - 1) + heightOf(heights, c));
+        tops |= CellMask{1} << (MASK_COLUMN_BITS * (c - 1) + heightOf(position, c));
     }
     return tops;
 }
 
 // The cells a column's height covers: rows 1 to heights[c] of every column.
-inline CellMask cellsUnderHeights(const ColumnHeights& heights) { return columnTops(heights) - BOTTOM_ROW; }
+inline CellMask cellsUnderHeights(const Position& position) { return columnTops(position) - BOTTOM_ROW; }
 
 // The landing square of every column that has room.
-inline CellMask landingSquares(const ColumnHeights& heights) { return columnTops(heights) & ALL_CELLS; }
+inline CellMask landingSquares(const Position& position) { return columnTops(position) & ALL_CELLS; }
 
 // The cells of one column, rows 1 to 6.
 constexpr CellMask columnCells(int column) {
@@ -150,24 +177,24 @@ constexpr int columnOfLowestCell(CellMask cells) {
     return std::countr_zero(cells) / MASK_COLUMN_BITS + 1;
 }
 
-// An empty board: every cell EMPTY_CELL.
-Board emptyBoard();
 // A blank marker row.
 MarkerRow blankMarkerRow();
 
-// Precondition: heights[column] < 6. Raises the height, then puts the piece
-// into the cell at the new height, whatever that cell held.
-inline void dropPiece(Board& board, ColumnHeights& heights, int column, char piece) {
-    heightOf(heights, column) += 1;
-    setCell(board, heightOf(heights, column), column, piece);
+// Precondition: the column's height < 6. Raises the height, then puts the
+// piece into the cell at the new height, whatever that cell held.
+inline void dropPiece(Position& position, int column, char piece) {
+    std::int32_t& height = position.heights[static_cast<std::size_t>(column)];
+    height += 1;
+    setCell(position, height, column, piece);
 }
 
 // Precondition: undoes the dropPiece made last into this column.
-inline void takeBackPiece(Board& board, ColumnHeights& heights, int column) {
-    setCell(board, heightOf(heights, column), column, EMPTY_CELL);
-    heightOf(heights, column) -= 1;
+inline void takeBackPiece(Position& position, int column) {
+    std::int32_t& height = position.heights[static_cast<std::size_t>(column)];
+    setCell(position, height, column, EMPTY_CELL);
+    height -= 1;
 }
 
 // Writes the 16 records of the board: marks, column numbers, six boxed rows
 // (top row first) and an empty record. Reads its arguments only.
-void drawBoard(Console& console, const Board& board, const MarkerRow& markerRow);
+void drawBoard(Console& console, const Position& position, const MarkerRow& markerRow);

@@ -5,14 +5,6 @@
 
 #include "board/board.h"
 
-// Scans rows 1..6, columns 1..7, trying left, right, up-left, up and up-right
-// from every cell of `piece`. On the first line found: announces it unless
-// silent is 1 ("Tu has guanyat" for 'O', "Has perdut misserablement!" and an
-// empty record for any other piece), then sets fourFound to 1. Never sets
-// fourFound to 0.
-void testFourInRow(Console& console, char piece, const Board& board, std::int32_t& fourFound,
-                   std::int32_t silent);
-
 namespace four_in_row_detail {
 
 // The steps along the four directions of a line (see the mask picture in
@@ -38,9 +30,9 @@ constexpr bool holdsFour(CellMask cells) {
     return false;
 }
 
-// The searches' silent form, which needs no console: is there a line of
-// four of the piece anywhere on the board? Reads the cells only.
-inline bool hasFourInRow(char piece, const Board& board) { return holdsFour(piecesOf(board, piece)); }
+// Is there a line of four of the piece anywhere on the board? Reads the
+// cells only; the game flow says what a line means.
+inline bool hasFourInRow(char piece, const Position& board) { return holdsFour(piecesOf(board, piece)); }
 
 /*
  * The wins mask of a side: every cell x (empty or not) such that the side's

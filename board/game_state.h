@@ -8,18 +8,15 @@
 #include "board/board.h"
 
 struct GameState {
-    Board board = emptyBoard();
-    ColumnHeights columnHeights{};
+    Position position;
     MarkerRow markerRow = blankMarkerRow();
-    ColumnFlags unsafeColumns{};
-    ColumnFlags reservedColumns{};
+    UnsafeColumns unsafeColumns{};
+    ReservedColumns reservedColumns{};
     std::int32_t difficultyLevel = 0;   // at least 1 once accepted
     std::int32_t computerTurns = 0;     // the opening rule may set it to 4
+    std::int32_t humanColumn = 0;       // the human's entry
     std::int32_t lastHumanColumn = 0;   // set at the start of each computer turn
-    std::int32_t chosenColumn = 0;      // the move being decided; also the human's entry
-    std::int32_t winFlag = 0;           // 1 once the side just tested has four in a row
-    char searchPiece = HUMAN_PIECE;     // set before every use
-    std::int32_t fullColumnCount = 0;   // recounted before every use
-    std::array<char, 1> pauseAnswer{};  // never read
+    std::int32_t chosenColumn = 0;      // the computer's move being decided
+    bool winFlag = false;               // once the side just tested has four in a row
     std::array<char, 2> firstMoveAnswer{};
 };

@@ -1,8 +1,11 @@
 #include "game/game_flow.h"
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "board/four_in_row.h"
+#include "game/dialogue.h"
 #include "game/random_column.h"
 #include "game/run.h"
 #include "opponent/pipeline.h"
@@ -16,12 +19,27 @@ void writeEmptyRecords(Console& console, int count) {
     for (int i = 0; i < count; ++i) writeRecord(console, {});
 }
 
-int countFullColumns(const GameState& game) {
-    int full = 0;
+bool boardIsFull(const GameState& game) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) == BOARD_ROWS) ++full;
+        if (heightOf(game.position, c) != BOARD_ROWS) return false;
     }
-    return full;
+    return true;
+}
+
+const Dialogue& dialogueOf(const Run& run) { return dialogueIn(run.settings.language); }
+
+// The rule test after a move, with its announcement: the human's win is one
+// record, the computer's is followed by an empty record.
+void testForFour(Run& run, char piece) {
+    if (!hasFourInRow(piece, run.game.position)) return;
+    const Dialogue& says = dialogueOf(run);
+    if (piece == HUMAN_PIECE) {
+        writeRecord(run.console, {says.humanWins});
+    } else {
+        writeRecord(run.console, {says.computerWins});
+        writeRecord(run.console, {});
+    }
+    run.game.winFlag = true;
 }
 
 void clearColumnFlags(GameState& game, int c) {
@@ -33,25 +51,24 @@ void clearColumnFlags(GameState& game, int c) {
 bool startUp(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
+    const Dialogue& says = dialogueOf(run);
     writeEmptyRecords(console, 10);
-    writeRecord(console, {"                           MARDOLEVA"});
+    writeRecord(console, {says.producer});
     writeEmptyRecords(console, 1);
-    writeRecord(console, {"                                  presenta:"});
+    writeRecord(console, {says.presents});
     writeEmptyRecords(console, 1);
-    writeRecord(console, {"                             VINTORLA MELVOR 1.0"});
+    writeRecord(console, {says.title});
     writeEmptyRecords(console, 10);
-    if (readCharacters(console, game.pauseAnswer, 1) != IoOutcome::Done) return false;
+    std::array<char, 1> pauseAnswer{};  // only Enter matters
+    if (readCharacters(console, pauseAnswer, 1) != IoOutcome::Done) return false;
 
     writeEmptyRecords(console, 12);
-    writeRecord(console, {"                NIVELL DE DIFICULTAT:"});
+    writeRecord(console, {says.levelHeading});
     writeEmptyRecords(console, 1);
-    writeRecord(console, {"                   1.-Nene de mam\x85"});
-    writeRecord(console, {"                   2.-Dominguero"});
-    writeRecord(console, {"                   3.-As del disfr\x85s"});
-    writeRecord(console, {"                   4.-Depredador"});
+    for (std::string_view level : says.levels) writeRecord(console, {level});
     writeEmptyRecords(console, 4);
     for (;;) {
-        writeRecord(console, {"    :"});
+        writeRecord(console, {says.levelPrompt});
         armResumePoint(console);
         const IoOutcome outcome = readInteger(console, game.difficultyLevel);
         if (outcome == IoOutcome::Stopped) return false;
@@ -65,7 +82,7 @@ Next askFirstMove(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
     writeEmptyRecords(console, 3);
-    writeRecord(console, {"Traus tu (s\xA1/no)?"});
+    writeRecord(console, {dialogueOf(run).firstMoveQuestion});
     if (readCharacters(console, game.firstMoveAnswer, 2) != IoOutcome::Done) return Next::End;
     const char first = game.firstMoveAnswer[0];
     const char second = game.firstMoveAnswer[1];
@@ -77,29 +94,32 @@ Next askFirstMove(Run& run) {
 Next humanTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
-    drawBoard(console, game.board, game.markerRow);
+    const Dialogue& says = dialogueOf(run);
+    drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
-    writeRecord(console, {"En quina columna tires?"});
+    writeRecord(console, {says.columnPrompt});
+    // A lone comma is a null entry and keeps the value: the last number typed
+    // in this turn, else the column of the computer's last move (0 before it).
+    game.humanColumn = game.chosenColumn;
     for (;;) {
         armResumePoint(console);
-        const IoOutcome outcome = readInteger(console, game.chosenColumn);
+        const IoOutcome outcome = readInteger(console, game.humanColumn);
         if (outcome == IoOutcome::Stopped) return Next::End;
         if (outcome == IoOutcome::Resumed) continue;
-        if (game.chosenColumn > BOARD_COLUMNS || game.chosenColumn < 0) continue;
-        if (game.chosenColumn == 0) return Next::End;
-        const int c = game.chosenColumn;
+        if (game.humanColumn > BOARD_COLUMNS || game.humanColumn < 0) continue;
+        if (game.humanColumn == 0) return Next::End;
+        const int c = game.humanColumn;
         game.markerRow = blankMarkerRow();
-        if (heightOf(game.columnHeights, c) == BOARD_ROWS) {
-            writeRecord(console, {"No \x82s possible tirar a eixa columna"});
+        if (heightOf(game.position, c) == BOARD_ROWS) {
+            writeRecord(console, {says.fullColumn});
             continue;
         }
         writeEmptyRecords(console, 5);
-        dropPiece(game.board, game.columnHeights, c, HUMAN_PIECE);
+        dropPiece(game.position, c, HUMAN_PIECE);
         clearColumnFlags(game, c);
-        game.searchPiece = HUMAN_PIECE;
-        testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
-        if (game.winFlag == 1) {
-            drawBoard(console, game.board, game.markerRow);
+        testForFour(run, HUMAN_PIECE);
+        if (game.winFlag) {
+            drawBoard(console, game.position, game.markerRow);
             return Next::End;
         }
         return Next::ComputerTurn;
@@ -110,26 +130,24 @@ Next computerTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
     game.computerTurns += 1;
-    game.lastHumanColumn = game.chosenColumn;
+    game.lastHumanColumn = game.humanColumn;
     game.chosenColumn = 0;
-    game.fullColumnCount = countFullColumns(game);
-    if (game.fullColumnCount == BOARD_COLUMNS) {
-        drawBoard(console, game.board, game.markerRow);
-        writeRecord(console, {"Empat!"});
+    if (boardIsFull(game)) {
+        drawBoard(console, game.position, game.markerRow);
+        writeRecord(console, {dialogueOf(run).draw});
         return Next::End;
     }
     if (!chooseComputerMove(game, run.searches, randomColumnOf(run))) return Next::End;
     const int c = game.chosenColumn;
     clearColumnFlags(game, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
-    dropPiece(game.board, game.columnHeights, c, COMPUTER_PIECE);
-    game.searchPiece = COMPUTER_PIECE;
-    testFourInRow(console, game.searchPiece, game.board, game.winFlag, 0);
-    game.fullColumnCount = countFullColumns(game);
-    if (game.winFlag == 1 || game.fullColumnCount == BOARD_COLUMNS) {
-        drawBoard(console, game.board, game.markerRow);
-        if (game.fullColumnCount == BOARD_COLUMNS && game.winFlag != 1) {
-            writeRecord(console, {"Empat!"});
+    dropPiece(game.position, c, COMPUTER_PIECE);
+    testForFour(run, COMPUTER_PIECE);
+    const bool full = boardIsFull(game);
+    if (game.winFlag || full) {
+        drawBoard(console, game.position, game.markerRow);
+        if (full && !game.winFlag) {
+            writeRecord(console, {dialogueOf(run).draw});
         }
         return Next::End;
     }

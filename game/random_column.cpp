@@ -50,7 +50,7 @@ bool passesAcceptanceTest(const GameState& game, RandomState& random, int c) {
         const auto i = static_cast<std::size_t>(k);
         if (game.unsafeColumns[i] == 1) ++random.unsafeCount;
         if (game.reservedColumns[i] == 1 || game.unsafeColumns[i] == 1) ++random.flaggedCount;
-        if (game.columnHeights[i] < BOARD_ROWS) ++random.openCount;
+        if (game.position.heights[i] < BOARD_ROWS) ++random.openCount;
     }
     if (random.unsafeCount == random.openCount) return true;
     return random.flaggedCount == random.openCount && game.unsafeColumns[column] != 1;
@@ -97,14 +97,14 @@ bool pickRandomColumn(Run& run) {
         random.seedValue = fractionOfHundredfold(random.seedValue, random.integerPart);
         if (!saveSeed(run)) return false;
         game.chosenColumn = shapeToColumn(random.seedValue);
-        if (heightOf(game.columnHeights, game.chosenColumn) < BOARD_ROWS &&
+        if (heightOf(game.position, game.chosenColumn) < BOARD_ROWS &&
             passesAcceptanceTest(game, random, game.chosenColumn)) {
             return true;
         }
         if (pass == DRAW_PASS_LIMIT) break;
     }
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) < BOARD_ROWS && passesAcceptanceTest(game, random, c)) {
+        if (heightOf(game.position, c) < BOARD_ROWS && passesAcceptanceTest(game, random, c)) {
             game.chosenColumn = c;
             return true;
         }

@@ -2,10 +2,11 @@
 
 #include "game/game_flow.h"
 
-void startRun(Run& run, std::istream& input, std::ostream& output, int directory) {
+void startRun(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings) {
     run = Run{};
+    run.settings = settings;
     run.console = makeConsole(input, output);
-    run.channel.directory = directory;
+    run.channel.directory = settings.directory;
 }
 
 int runProgram(Run& run) {

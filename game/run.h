@@ -7,10 +7,12 @@
 #include "console/console.h"
 #include "console/seed_channel.h"
 #include "board/game_state.h"
+#include "game/options.h"
 #include "game/random_column.h"
 #include "opponent/search_memory.h"
 
 struct Run {
+    RunSettings settings;
     Console console;
     FileChannel channel;
     GameState game;
@@ -18,9 +20,8 @@ struct Run {
     SearchMemory searches;
 };
 
-// A fresh run on these streams, with the seed file in `directory` (a
-// directory descriptor, or AT_FDCWD for the current directory).
-void startRun(Run& run, std::istream& input, std::ostream& output, int directory = AT_FDCWD);
+// A fresh run on these streams, played with these settings.
+void startRun(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings = {});
 
 // Plays one game and ends the run: the channel closed, the last line ended.
 // Returns the exit status: 0 for a normal end, 1 after a failure report.

@@ -8,33 +8,31 @@
 namespace {
 
 // One pass: drop `dropped` into each column with room in turn, answer with
-// `answering`, write `written`. `unsafe` and `reserved` are handed on as
-// they stand at that moment; `written` is one of them.
-void hazardPass(SearchMemory& memory, ColumnFlags& unsafe, const Board& board,
-                const ColumnHeights& heights, char dropped, char answering, ColumnFlags& reserved,
-                ColumnFlags& written) {
-    Board scratchBoard = board;                                                  // 1.
-    ColumnHeights scratchHeights = heights;
+// the other side, write `written`, which is `unsafe` or `reserved` itself:
+// the searches see both as they stand at that moment.
+template <typename Written>
+void hazardPass(SearchMemory& memory, const Position& position, char dropped, const UnsafeColumns& unsafe,
+                const ReservedColumns& reserved, Written& written) {
+    const char answering = opponentOf(dropped);
+    Position scratch = position;                                                 // 1.
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {                                   // 2.
-        std::int32_t answer = 0;                                                 // 2.1
-        if (heightOf(scratchHeights, c) >= BOARD_ROWS) continue;                 // 2.2
-        dropPiece(scratchBoard, scratchHeights, c, dropped);                     // 2.3
-        findDoubleThreatColumn(memory, scratchBoard, scratchHeights, answer, answering, unsafe, reserved);
-        flagOf(written, c) = answer == c ? 1 : 0;                                // 2.4
-        findStackedThreatMove(memory, scratchBoard, scratchHeights, answer, answering, unsafe,
-                              CHECK_MODE);
-        if (answer == c) flagOf(written, c) = 1;                                 // 2.5
-        findWinningColumn(memory, scratchBoard, answer, scratchHeights, answering);
-        if (answer == c) flagOf(written, c) = 1;                                 // 2.6
-        takeBackPiece(scratchBoard, scratchHeights, c);                          // 2.7
+        // 2.1 Each search answers afresh, and its answer is judged at once.
+        if (heightOf(scratch, c) >= BOARD_ROWS) continue;                        // 2.2
+        dropPiece(scratch, c, dropped);                                          // 2.3
+        flagOf(written, c) =                                                     // 2.4
+            findDoubleThreatColumn(memory, scratch, answering, unsafe, reserved) == c ? 1 : 0;
+        if (findStackedThreatMove(memory, scratch, answering, unsafe, StackedThreatMode::Check) == c) {
+            flagOf(written, c) = 1;                                              // 2.5
+        }
+        if (findWinningColumn(memory, scratch, answering) == c) flagOf(written, c) = 1;  // 2.6
+        takeBackPiece(scratch, c);                                               // 2.7
     }
 }
 
 }  // namespace
 
-void computeColumnHazards(SearchMemory& memory, ColumnFlags& unsafe, const Board& board,
-                          const ColumnHeights& heights, char piece, ColumnFlags& reserved) {
-    const char opponentPiece = opponentOf(piece);
-    hazardPass(memory, unsafe, board, heights, opponentPiece, piece, reserved, unsafe);
-    hazardPass(memory, unsafe, board, heights, piece, opponentPiece, reserved, reserved);
+void computeColumnHazards(SearchMemory& memory, const Position& position, char piece, UnsafeColumns& unsafe,
+                          ReservedColumns& reserved) {
+    hazardPass(memory, position, opponentOf(piece), unsafe, reserved, unsafe);
+    hazardPass(memory, position, piece, unsafe, reserved, reserved);
 }

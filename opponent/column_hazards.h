@@ -13,9 +13,9 @@ struct SearchMemory;
  *   pass 1: drop the other side's piece, answer with `piece`  -> unsafe[c]
  *   pass 2: drop `piece`, answer with the other side's piece  -> reserved[c]
  *
- * The arrays are rewritten in place while the searches read them, so later
+ * The flags are rewritten in place while the searches read them, so later
  * columns see the values already written for earlier ones. A full column
- * keeps its old flags. Board and heights are only read.
+ * keeps its old flags. The position is only read.
  */
-void computeColumnHazards(SearchMemory& memory, ColumnFlags& unsafe, const Board& board,
-                          const ColumnHeights& heights, char piece, ColumnFlags& reserved);
+void computeColumnHazards(SearchMemory& memory, const Position& position, char piece, UnsafeColumns& unsafe,
+                          ReservedColumns& reserved);

@@ -14,13 +14,12 @@ CellMask afterLanding(CellMask landing, CellMask square) {
 
 }  // namespace
 
-void findDoubleThreatColumn(SearchMemory& memory, const Board& board, const ColumnHeights& heights,
-                            std::int32_t& column, char piece, const ColumnFlags& unsafe,
-                            const ColumnFlags& reserved) {
+std::optional<Column> findDoubleThreatColumn(SearchMemory& memory, const Position& position, char piece,
+                                             const UnsafeColumns& unsafe, const ReservedColumns& reserved) {
     // 1. The other side's pieces never change the piece's wins: its block
     // only takes a square, and the landing squares say which.
-    const CellMask own = piecesOf(board, piece);
-    const CellMask landing = landingSquares(heights);
+    const CellMask own = piecesOf(position, piece);
+    const CellMask landing = landingSquares(position);
     // 2.
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
         const CellMask trialSquare = landing & columnCells(c);
@@ -33,19 +32,18 @@ void findDoubleThreatColumn(SearchMemory& memory, const Board& board, const Colu
         const CellMask trial = own | trialSquare;
         const CellMask trialLanding = afterLanding(landing, trialSquare);
         const CellMask trialWins = winsOf(memory, trial);
-        const std::int32_t firstWin = firstWinningColumn(trial, trialWins, trialLanding);  // 2.4
+        const Column firstWin = firstWinningColumn(trial, trialWins, trialLanding);  // 2.4
         if (firstWin == 0) continue;
         // 2.5 The block takes the landing square of firstWin, and with it the
         // piece's own piece, should one stand there.
         const CellMask blockSquare = trialLanding & columnCells(firstWin);
         const CellMask blocked = trial & ~blockSquare;
         const CellMask blockedWins = blocked == trial ? trialWins : winsOf(memory, blocked);
-        const std::int32_t secondWin =                                          // 2.6
+        const Column secondWin =                                                // 2.6
             firstWinningColumn(blocked, blockedWins, afterLanding(trialLanding, blockSquare));
         if (secondWin == 0) continue;
         if (secondWin == firstWin) continue;                                    // 2.8
-        column = c;                                                             // 2.10
-        return;
+        return c;                                                               // 2.10
     }
-    // 3. None: `column` is left as it was.
+    return std::nullopt;                                                        // 3.
 }

@@ -4,32 +4,25 @@
 #include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
 
-void findForcingStackMove(SearchMemory& memory, const Board& board, const ColumnHeights& heights,
-                          std::int32_t& column, char piece, const ColumnFlags& unsafe) {
+std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, char piece,
+                                           const UnsafeColumns& unsafe) {
     const char opponentPiece = opponentOf(piece);
     for (int m = 1; m <= BOARD_COLUMNS; ++m) {
-        if (heightOf(heights, m) >= BOARD_ROWS) continue;                         // 1.
-        Board scratchBoard = board;                                               // 2.
-        ColumnHeights scratchHeights = heights;
-        ColumnFlags scratchUnsafe = unsafe;
-        dropPiece(scratchBoard, scratchHeights, m, piece);                        // 3.
+        if (heightOf(position, m) >= BOARD_ROWS) continue;                        // 1.
+        Position scratch = position;                                              // 2.
+        UnsafeColumns scratchUnsafe = unsafe;
+        dropPiece(scratch, m, piece);                                             // 3.
         flagOf(scratchUnsafe, m) = 0;
-        std::int32_t w = 0;                                                       // 4.
-        findWinningColumn(memory, scratchBoard, w, scratchHeights, piece);
-        if (w == 0) continue;
-        dropPiece(scratchBoard, scratchHeights, w, opponentPiece);                // 5.
-        flagOf(scratchUnsafe, w) = 0;
-        std::int32_t k = 0;                                                       // 6.
-        findStackedThreatMove(memory, scratchBoard, scratchHeights, k, piece, scratchUnsafe,
-                              RECORD_MODE);
-        if (k == 0) continue;
-        if (flagOf(unsafe, m) != 1) {                                             // 7.
-            column = m;
-            return;
-        }
-        if (flagOf(unsafe, k) == 1) continue;                                     // 8.
-        column = k;                                                               // 9.
-        return;
+        const std::optional<Column> w = findWinningColumn(memory, scratch, piece);  // 4.
+        if (!w) continue;
+        dropPiece(scratch, *w, opponentPiece);                                    // 5.
+        flagOf(scratchUnsafe, *w) = 0;
+        const std::optional<Column> k =                                           // 6.
+            findStackedThreatMove(memory, scratch, piece, scratchUnsafe, StackedThreatMode::Record);
+        if (!k) continue;
+        if (flagOf(unsafe, m) != 1) return m;                                     // 7.
+        if (flagOf(unsafe, *k) == 1) continue;                                    // 8.
+        return k;                                                                 // 9.
     }
-    // Nothing found: `column` is left as it was.
+    return std::nullopt;
 }

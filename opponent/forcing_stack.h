@@ -1,7 +1,7 @@
 // Two moves ahead: a move that forces a block and then allows a stacked threat.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
 #include "board/board.h"
 
@@ -10,7 +10,7 @@ struct SearchMemory;
 // Tries each move m of the piece that threatens an immediate win w; after
 // the other side blocks at w, asks the stacked threat search (record mode,
 // so it may add to knownStackColumns) for a move k. Answers m, or k when m
-// is flagged unsafe and k is not. Writes `column` only with an answer;
-// board, heights and unsafe are only read.
-void findForcingStackMove(SearchMemory& memory, const Board& board, const ColumnHeights& heights,
-                          std::int32_t& column, char piece, const ColumnFlags& unsafe);
+// is flagged unsafe and k is not; none when no m gives an answer. The
+// position and unsafe are only read.
+std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, char piece,
+                                           const UnsafeColumns& unsafe);

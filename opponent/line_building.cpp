@@ -1,5 +1,6 @@
 #include "opponent/line_building.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "opponent/search_memory.h"
@@ -30,15 +31,15 @@ constexpr LineDirection LINE_DIRECTIONS[] = {
     {MASK_COLUMN_BITS - 1, startsWhere([](int r, int c) { return r >= 4 && c <= 4; })},
 };
 
-int distanceFromMiddle(const ColumnHeights& heights, int c) {
-    return std::abs(heightOf(heights, c) - MIDDLE_HEIGHT);
+int distanceFromMiddle(const Position& position, int c) {
+    return std::abs(heightOf(position, c) - MIDDLE_HEIGHT);
 }
 
 }  // namespace
 
-void findLineBuildingColumn(const Board& board, const ColumnHeights& heights, std::int32_t& column,
-                            char piece, const ColumnFlags& unsafe, const ColumnFlags& reserved) {
-    ColumnFlags buildFlags{};                                                     // 1.
+std::optional<Column> findLineBuildingColumn(const Position& position, char piece, const UnsafeColumns& unsafe,
+                                             const ReservedColumns& reserved) {
+    std::array<bool, BOARD_COLUMNS + 1> buildFlags{};                             // 1.
     /*
      * 2. Examine the lines. Every line of the board is met from one of its
      * ends, and a line counts when it is open (no cell of the other side)
@@ -47,8 +48,8 @@ void findLineBuildingColumn(const Board& board, const ColumnHeights& heights, st
      * get their column's flag. All 69 lines are judged at once, each by the
      * mask bit of its start cell.
      */
-    const CellMask own = piecesOf(board, piece);
-    const CellMask free = ALL_CELLS & ~piecesOf(board, opponentOf(piece));
+    const CellMask own = piecesOf(position, piece);
+    const CellMask free = ALL_CELLS & ~piecesOf(position, opponentOf(piece));
     CellMask lineCells = 0;
     for (const LineDirection& direction : LINE_DIRECTIONS) {
         const int d = direction.step;
@@ -62,13 +63,15 @@ void findLineBuildingColumn(const Board& board, const ColumnHeights& heights, st
         const CellMask counted = open & twoOrMore;
         lineCells |= counted | (counted << d) | (counted << (2 * d)) | (counted << (3 * d));
     }
-    const CellMask building = lineCells & ~own & landingSquares(heights);
+    const CellMask building = lineCells & ~own & landingSquares(position);
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if ((building & columnCells(c)) != 0 && flagOf(unsafe, c) != 1) flagOf(buildFlags, c) = 1;
+        if ((building & columnCells(c)) != 0 && flagOf(unsafe, c) != 1) {
+            buildFlags[static_cast<std::size_t>(c)] = true;
+        }
     }
     // 3. Find the candidates.
     auto qualifies = [&](int c) {
-        return flagOf(buildFlags, c) == 1 && heightOf(heights, c) < BOARD_ROWS &&
+        return buildFlags[static_cast<std::size_t>(c)] && heightOf(position, c) < BOARD_ROWS &&
                flagOf(unsafe, c) != 1 && flagOf(reserved, c) != 1;
     };
     int rightCandidate = 0;
@@ -89,7 +92,7 @@ void findLineBuildingColumn(const Board& board, const ColumnHeights& heights, st
     // 4. Choose between the sides; a tie goes to the right.
     int choice = 0;
     if (leftCandidate != 0 && rightCandidate != 0) {
-        choice = distanceFromMiddle(heights, rightCandidate) > distanceFromMiddle(heights, leftCandidate)
+        choice = distanceFromMiddle(position, rightCandidate) > distanceFromMiddle(position, leftCandidate)
                      ? leftCandidate
                      : rightCandidate;
     } else {
@@ -98,12 +101,13 @@ void findLineBuildingColumn(const Board& board, const ColumnHeights& heights, st
     // 5. Column 4 takes over from an outer or a farther choice.
     if (centreCandidate == 4) {
         if (choice == 0 || choice == 1 || choice == 7 ||
-            distanceFromMiddle(heights, choice) > distanceFromMiddle(heights, 4)) {
+            distanceFromMiddle(position, choice) > distanceFromMiddle(position, 4)) {
             choice = 4;
         }
     }
     // 6. The human's line is not worth blocking in an empty column.
-    if (choice != 0 && piece == HUMAN_PIECE && heightOf(heights, choice) == 0) choice = 0;
+    if (choice != 0 && piece == HUMAN_PIECE && heightOf(position, choice) == 0) choice = 0;
     // 7.
-    column = choice;
+    if (choice == 0) return std::nullopt;
+    return choice;
 }

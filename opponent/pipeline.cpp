@@ -1,5 +1,9 @@
 #include "opponent/pipeline.h"
 
+#include <cstddef>
+#include <optional>
+#include <utility>
+
 #include "opponent/column_hazards.h"
 #include "opponent/double_threat.h"
 #include "opponent/forcing_stack.h"
@@ -11,65 +15,126 @@
 
 namespace {
 
+enum class Search {
+    ColumnHazards,  // refreshes both flag arrays; chooses nothing
+    WinningColumn,
+    DoubleThreat,
+    OpeningRule,
+    StackedThreat,  // record mode
+    ForcingStack,
+    StackFill,      // the computer's threats, the human's replies: takes no side
+    LineBuilding,
+    RandomColumn,   // the last resort; may end the run
+};
+
+enum class Runs {
+    WhileNothingChosen,
+    Always,  // whatever is chosen: a column it finds replaces the choice
+};
+
+// The side for the steps that take none.
+inline constexpr char NO_SIDE = EMPTY_CELL;
+
+struct Step {
+    int number;
+    int fromLevel;  // 1: every level
+    char side;
+    Search search;
+    Runs runs;
+};
+
+// The computer's move, read top to bottom. Defence first: what the human
+// could do next, the computer takes first. Then the attack, for the
+// computer; step 7 was the change of side, which every row now states.
+constexpr Step MOVE_STEPS[] = {
+    // step  from level  side            search                 runs
+    {1,      1,          HUMAN_PIECE,    Search::ColumnHazards, Runs::Always},
+    {2,      1,          HUMAN_PIECE,    Search::WinningColumn, Runs::Always},
+    {3,      1,          HUMAN_PIECE,    Search::DoubleThreat,  Runs::WhileNothingChosen},
+    {4,      1,          NO_SIDE,        Search::OpeningRule,   Runs::WhileNothingChosen},
+    {5,      2,          HUMAN_PIECE,    Search::StackedThreat, Runs::WhileNothingChosen},
+    {6,      3,          HUMAN_PIECE,    Search::ForcingStack,  Runs::WhileNothingChosen},
+    {8,      2,          COMPUTER_PIECE, Search::DoubleThreat,  Runs::Always},
+    {9,      1,          COMPUTER_PIECE, Search::WinningColumn, Runs::Always},
+    {10,     1,          NO_SIDE,        Search::StackFill,     Runs::WhileNothingChosen},
+    {11,     2,          COMPUTER_PIECE, Search::StackedThreat, Runs::WhileNothingChosen},
+    {12,     3,          COMPUTER_PIECE, Search::ForcingStack,  Runs::WhileNothingChosen},
+    {13,     4,          COMPUTER_PIECE, Search::LineBuilding,  Runs::WhileNothingChosen},
+    {14,     4,          HUMAN_PIECE,    Search::LineBuilding,  Runs::WhileNothingChosen},
+    {15,     1,          NO_SIDE,        Search::RandomColumn,  Runs::WhileNothingChosen},
+};
+
 // When the computer's 2nd or 3rd turn answers a human move in a middle
 // column, it plays on top of it; ComputerTurns = 4 keeps this to once a game.
-void applyOpeningRule(GameState& game) {
+std::optional<Column> applyOpeningRule(GameState& game) {
     if ((game.computerTurns == 2 || game.computerTurns == 3) && game.lastHumanColumn > 2 &&
         game.lastHumanColumn < 6) {
-        game.chosenColumn = game.lastHumanColumn;
         game.computerTurns = 4;
+        return game.lastHumanColumn;
     }
+    return std::nullopt;
 }
+
+// Row I of the table. Each row is an instance of its own, so that its fields
+// are constants there and the table costs no more than the calls written
+// out one after the other. False when the random column has ended the run.
+template <std::size_t I, bool counted>
+bool runStep(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn, StepRuns* runs) {
+    constexpr Step step = MOVE_STEPS[I];
+    if (step.fromLevel > 1 && game.difficultyLevel < step.fromLevel) return true;  // level 1 rows: no test
+    if (step.runs == Runs::WhileNothingChosen && game.chosenColumn != 0) return true;
+    if constexpr (counted) ++(*runs)[step.number];
+    const Position& position = game.position;
+    std::optional<Column> found;
+    switch (step.search) {
+    case Search::ColumnHazards:
+        computeColumnHazards(memory, position, step.side, game.unsafeColumns, game.reservedColumns);
+        break;
+    case Search::WinningColumn:
+        found = findWinningColumn(memory, position, step.side);
+        break;
+    case Search::DoubleThreat:
+        found = findDoubleThreatColumn(memory, position, step.side, game.unsafeColumns, game.reservedColumns);
+        break;
+    case Search::OpeningRule:
+        found = applyOpeningRule(game);
+        break;
+    case Search::StackedThreat:
+        found = findStackedThreatMove(memory, position, step.side, game.unsafeColumns, StackedThreatMode::Record);
+        break;
+    case Search::ForcingStack:
+        found = findForcingStackMove(memory, position, step.side, game.unsafeColumns);
+        break;
+    case Search::StackFill:
+        found = findStackFillColumn(memory, position, game.unsafeColumns);
+        break;
+    case Search::LineBuilding:
+        found = findLineBuildingColumn(position, step.side, game.unsafeColumns, game.reservedColumns);
+        break;
+    case Search::RandomColumn:
+        return randomColumn.draw(randomColumn.owner);
+    }
+    // For every step alike: a column found replaces the choice, and nothing
+    // found leaves the choice as it was.
+    if (found) game.chosenColumn = *found;
+    return true;
+}
+
+template <bool counted, std::size_t... I>
+bool runSteps(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn, StepRuns* runs,
+              std::index_sequence<I...>) {
+    return (runStep<I, counted>(game, memory, randomColumn, runs) && ...);
+}
+
+constexpr auto ALL_STEPS = std::make_index_sequence<std::size(MOVE_STEPS)>{};
 
 }  // namespace
 
 bool chooseComputerMove(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn) {
-    GameState& g = game;
-    const std::int32_t level = g.difficultyLevel;
-    std::int32_t& chosen = g.chosenColumn;
-    g.searchPiece = HUMAN_PIECE;
+    return runSteps<false>(game, memory, randomColumn, nullptr, ALL_STEPS);
+}
 
-    // Defence: what the human could do next, the computer takes first.
-    computeColumnHazards(memory, g.unsafeColumns, g.board, g.columnHeights, g.searchPiece,  // 1
-                         g.reservedColumns);
-    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                     // 2
-    if (chosen == 0) {                                                                       // 3
-        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
-                               g.reservedColumns);
-    }
-    if (chosen == 0) applyOpeningRule(g);                                                    // 4
-    if (chosen == 0 && level > 1) {                                                          // 5
-        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,
-                              g.unsafeColumns, RECORD_MODE);
-    }
-    if (chosen == 0 && level > 2) {                                                          // 6
-        findForcingStackMove(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns);
-    }
-
-    // Attack: the computer's own double threat and win replace any earlier choice.
-    g.searchPiece = COMPUTER_PIECE;                                                          // 7
-    if (level > 1) {                                                                         // 8
-        findDoubleThreatColumn(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
-                               g.reservedColumns);
-    }
-    findWinningColumn(memory, g.board, chosen, g.columnHeights, g.searchPiece);                      // 9
-    if (chosen == 0) findStackFillColumn(memory, g.board, chosen, g.columnHeights, g.unsafeColumns);  // 10
-    if (chosen == 0 && level > 1) {                                                          // 11
-        findStackedThreatMove(memory, g.board, g.columnHeights, chosen, g.searchPiece,
-                              g.unsafeColumns, RECORD_MODE);
-    }
-    if (chosen == 0 && level > 2) {                                                          // 12
-        findForcingStackMove(memory, g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns);
-    }
-    if (chosen == 0 && level > 3) {                                                          // 13
-        findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
-                               g.reservedColumns);
-    }
-    if (chosen == 0 && level > 3) {                                                          // 14
-        g.searchPiece = HUMAN_PIECE;
-        findLineBuildingColumn(g.board, g.columnHeights, chosen, g.searchPiece, g.unsafeColumns,
-                               g.reservedColumns);
-    }
-    if (chosen == 0) return randomColumn.draw(randomColumn.owner);                          // 15
-    return true;
+bool chooseComputerMoveCounted(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn,
+                               StepRuns& runs) {
+    return runSteps<true>(game, memory, randomColumn, &runs, ALL_STEPS);
 }

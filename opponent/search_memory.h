@@ -37,7 +37,7 @@ inline constexpr int WINS_MEMO_BITS = 8;
 
 struct SearchMemory {
     std::array<std::int32_t, 3> knownStackColumns{};
-    ColumnFlags fillReserved{};
+    ReservedColumns fillReserved{};
     std::array<WinsMemoEntry, std::size_t{1} << WINS_MEMO_BITS> winsMemo{};
 };
 
@@ -52,9 +52,11 @@ inline CellMask winsOf(SearchMemory& memory, CellMask own) {
 // The other side: 'X' for 'O', and 'O' for any other piece.
 constexpr char opponentOf(char piece) { return piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE; }
 
-inline std::int32_t flagOf(const ColumnFlags& flags, int column) {
+template <typename Meaning>
+std::int32_t flagOf(const ColumnFlags<Meaning>& flags, int column) {
     return flags[static_cast<std::size_t>(column)];
 }
-inline std::int32_t& flagOf(ColumnFlags& flags, int column) {
+template <typename Meaning>
+std::int32_t& flagOf(ColumnFlags<Meaning>& flags, int column) {
     return flags[static_cast<std::size_t>(column)];
 }

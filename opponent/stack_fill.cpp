@@ -4,38 +4,35 @@
 #include "opponent/column_hazards.h"
 #include "opponent/search_memory.h"
 
-void findStackFillColumn(SearchMemory& memory, const Board& board, std::int32_t& column,
-                         const ColumnHeights& heights, const ColumnFlags& unsafe) {
+std::optional<Column> findStackFillColumn(SearchMemory& memory, const Position& position,
+                                          const UnsafeColumns& unsafe) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        const int height = heightOf(heights, c);
+        const int height = heightOf(position, c);
         if (height >= 5 || flagOf(unsafe, c) == 1) continue;                     // 1.
-        ColumnFlags scratchUnsafe = unsafe;                                       // 2.
-        Board scratchBoard = board;
+        UnsafeColumns scratchUnsafe = unsafe;                                     // 2.
+        // Its heights stay those of the position: the pieces put in below
+        // stand above them, and the hazard computation is handed them so.
+        Position scratch = position;
         for (int r = height + 1; r <= 5; ++r) {                                   // 3.
-            setCell(scratchBoard, r, c, COMPUTER_PIECE);                          // 3.1
-            if (!hasFourInRow(COMPUTER_PIECE, scratchBoard)) {
-                setCell(scratchBoard, r, c, EMPTY_CELL);
+            setCell(scratch, r, c, COMPUTER_PIECE);                               // 3.1
+            if (!hasFourInRow(COMPUTER_PIECE, scratch)) {
+                setCell(scratch, r, c, EMPTY_CELL);
                 continue;
             }
-            setCell(scratchBoard, r, c, EMPTY_CELL);                              // 3.2
-            setCell(scratchBoard, r + 1, c, COMPUTER_PIECE);
-            const bool upper = hasFourInRow(COMPUTER_PIECE, scratchBoard);
-            setCell(scratchBoard, r + 1, c, EMPTY_CELL);
+            setCell(scratch, r, c, EMPTY_CELL);                                   // 3.2
+            setCell(scratch, r + 1, c, COMPUTER_PIECE);
+            const bool upper = hasFourInRow(COMPUTER_PIECE, scratch);
+            setCell(scratch, r + 1, c, EMPTY_CELL);
             if (!upper) continue;
             // 3.3 A stacked threat at rows r and r + 1: fill up to it, level
             // by level, with the heights as they are.
             for (int k = height + 1; k <= r; ++k) {
-                setCell(scratchBoard, k, c, COMPUTER_PIECE);
-                computeColumnHazards(memory, scratchUnsafe, scratchBoard, heights, HUMAN_PIECE,
-                                     memory.fillReserved);
-                if (flagOf(scratchUnsafe, c) == 1) {
-                    column = 0;
-                    return;
-                }
+                setCell(scratch, k, c, COMPUTER_PIECE);
+                computeColumnHazards(memory, scratch, HUMAN_PIECE, scratchUnsafe, memory.fillReserved);
+                if (flagOf(scratchUnsafe, c) == 1) return std::nullopt;
             }
-            column = c;                                                           // 3.4
-            return;
+            return c;                                                             // 3.4
         }
     }
-    // No stacked threat of the computer: `column` is left as it was.
+    return std::nullopt;                                                          // 4.
 }

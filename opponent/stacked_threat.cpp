@@ -40,11 +40,10 @@ void emptyAfterTest(CellMask& own, CellMask& wins, int row, int c) {
 
 }  // namespace
 
-void findStackedThreatMove(SearchMemory& memory, const Board& board, const ColumnHeights& heights,
-                           std::int32_t& column, char piece, const ColumnFlags& unsafe,
-                           std::int32_t checkMode) {
-    const CellMask own = piecesOf(board, piece);
-    const CellMask tops = columnTops(heights);
+std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position& position, char piece,
+                                            const UnsafeColumns& unsafe, StackedThreatMode mode) {
+    const CellMask own = piecesOf(position, piece);
+    const CellMask tops = columnTops(position);
     const CellMask covered = tops - BOTTOM_ROW;
     const CellMask landing = tops & ALL_CELLS;
     CellMask known = knownStackCells(memory);
@@ -70,47 +69,35 @@ void findStackedThreatMove(SearchMemory& memory, const Board& board, const Colum
             // (3.1 lower, 3.2 upper) is read from the same wins mask.
             CellMask pairs = wins & (wins >> 1) & examined;
             if (pairs == 0) continue;
-            if (m >= 1) {                                                       // 3.3
-                column = m;
-                return;
-            }
-            if (checkMode == CHECK_MODE) {                                      // 3.4
-                column = 0;
-                return;
-            }
+            if (m >= 1) return m;                                               // 3.3
+            if (mode == StackedThreatMode::Check) return std::nullopt;          // 3.4
             // Column by column, lowest pair first, as the scan meets them.
             for (; pairs != 0; pairs &= pairs - 1) recordStackColumn(memory, columnOfLowestCell(pairs));
             known = knownStackCells(memory);
             continue;
         }
-        ColumnHeights scratchHeights = heights;
-        if (m >= 1) heightOf(scratchHeights, m) += 1;
+        ColumnHeights scratchHeights = position.heights;
+        if (m >= 1) scratchHeights[static_cast<std::size_t>(m)] += 1;
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             // The list is consulted as it stands when the column is reached.
             if (isKnownStackColumn(memory, c)) continue;
-            for (int r = heightOf(scratchHeights, c); r <= 4; ++r) {
+            for (int r = scratchHeights[static_cast<std::size_t>(c)]; r <= 4; ++r) {
                 const bool lower = completesFour(wins, r + 1, c);               // 3.1
                 emptyAfterTest(scratch, wins, r + 1, c);
                 if (!lower) continue;
                 const bool upper = completesFour(wins, r + 2, c);               // 3.2
                 emptyAfterTest(scratch, wins, r + 2, c);
                 if (m >= 1) {                                                   // 3.3
-                    if (upper) {
-                        column = m;
-                        return;
-                    }
+                    if (upper) return m;
                     continue;
                 }
                 if (upper) {                                                    // 3.4
-                    if (checkMode == CHECK_MODE) {
-                        column = 0;
-                        return;
-                    }
+                    if (mode == StackedThreatMode::Check) return std::nullopt;
                     recordStackColumn(memory, c);
                 }
             }
         }
         known = knownStackCells(memory);
     }
-    // 4. Nothing found: `column` is left as it was.
+    return std::nullopt;                                                        // 4.
 }

@@ -2,20 +2,20 @@
 // or above its next free square, each of which alone completes four.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
 #include "board/board.h"
 
 struct SearchMemory;
 
-inline constexpr std::int32_t CHECK_MODE = 1;
-inline constexpr std::int32_t RECORD_MODE = 0;
+// What the search does with stacked threats that stand already.
+enum class StackedThreatMode {
+    Check,   // stops on one at once, answering none
+    Record,  // stores their columns in knownStackColumns and goes on
+};
 
-// Looks for the smallest first move (not full, not flagged unsafe) after which
-// the piece has a stacked threat in a column outside knownStackColumns.
-// Stacked threats that stand already: check mode writes 0 into `column` and
-// returns; record mode stores their columns in the list. Otherwise `column`
-// is written only with a move found. Reads board, heights and unsafe only.
-void findStackedThreatMove(SearchMemory& memory, const Board& board, const ColumnHeights& heights,
-                           std::int32_t& column, char piece, const ColumnFlags& unsafe,
-                           std::int32_t checkMode);
+// The smallest first move (not full, not flagged unsafe) after which the
+// piece has a stacked threat in a column outside knownStackColumns, or none.
+// Reads the position and unsafe only.
+std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position& position, char piece,
+                                            const UnsafeColumns& unsafe, StackedThreatMode mode);

@@ -1,22 +1,22 @@
 // The first column, left to right, where dropping the piece gives it four in a row.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 
 #include "board/board.h"
 #include "board/four_in_row.h"
 
 struct SearchMemory;
 
-// Writes `column` only when a winning column is found; reads the rest only
-// (the memory only for its wins memo).
-void findWinningColumn(SearchMemory& memory, const Board& board, std::int32_t& column,
-                       const ColumnHeights& heights, char piece);
+// The winning column, or none. Reads the position only (the memory only for
+// its wins memo).
+std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& position, char piece);
 
 // The same search on the side's cells alone, for the searches that look one
 // move ahead: `wins` is winningCells(own) and `landing` the landing square of
-// every column with room. Answers the column, or 0.
-inline std::int32_t firstWinningColumn(CellMask own, CellMask wins, CellMask landing) {
+// every column with room. Answers the column, or 0 for none: it runs in the
+// innermost loop of the hazard passes, where a plain number costs least.
+inline Column firstWinningColumn(CellMask own, CellMask wins, CellMask landing) {
     // 3. Columns with room, left to right, each by its landing square.
     if ((own & landing) == 0) {
         // No landing square holds the side's piece, so the take-backs change
@@ -35,5 +35,5 @@ inline std::int32_t firstWinningColumn(CellMask own, CellMask wins, CellMask lan
             wins = winningCells(own);
         }
     }
-    return 0;
+    return 0;                                                            // 4.
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The options: each argument case gives its text on the expected stream only,
 # the expected exit status, and leaves the seed file (present or missing)
-# exactly as it was. The game itself takes no arguments.
+# exactly as it was. The only option of the game itself is its language.
 set -u
 game=$(realpath "$1") version=$2
+seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 seed=$'   7.980000E-001\r\n'
@@ -20,7 +21,7 @@ expect() {
   local name="vintorla ${args[*]@Q}" got
   for seeded in yes no; do
     rm -rf "$work/play"; mkdir "$work/play"
-    [ "$seeded" = yes ] && printf '%s' "$seed" > "$work/play/vintorla.num"
+    [ "$seeded" = yes ] && printf '%s' "$seed" > "$work/play/$seed_file"
     (cd "$work/play" && "$game" "${args[@]}" < /dev/null > "$work/out" 2> "$work/err")
     got=$?
     [ "$got" = "$status" ] || { echo "$name: exit status $got, expected $status"; fail=1; }
@@ -30,7 +31,7 @@ expect() {
       { echo "$name: std$stream starts '$(head -n 1 "$work/$stream")', expected '$first'"; fail=1; }
     [ -s "$work/$quiet" ] && { echo "$name: something on std$quiet"; fail=1; }
     if [ "$seeded" = yes ]; then
-      [ "$(ls -A "$work/play")" = vintorla.num ] && cmp -s "$work/play/vintorla.num" "$work/seed" ||
+      [ "$(ls -A "$work/play")" = "$seed_file" ] && cmp -s "$work/play/$seed_file" "$work/seed" ||
         { echo "$name: the seed file changed"; fail=1; }
     else
       [ -z "$(ls -A "$work/play")" ] || { echo "$name: left a file: $(ls -A "$work/play")"; fail=1; }
@@ -38,7 +39,7 @@ expect() {
   done
 }
 
-usage='Usage: vintorla'
+usage='Usage: vintorla [--lang=ca|en]'
 expect out 0 "$usage"               --help
 expect out 0 "vintorla $version"    --version
 expect err 2 "$usage"               -h
@@ -51,12 +52,21 @@ expect err 2 "$usage"               ''
 expect err 2 "$usage"               -
 expect err 2 "$usage"               --
 expect err 2 "$usage"               1
+expect err 2 "$usage"               --lang=fr
+expect err 2 "$usage"               --lang=EN
+expect err 2 "$usage"               --lang=
+expect err 2 "$usage"               --lang
+expect err 2 "$usage"               --lang en
+expect err 2 "$usage"               --lang=en --lang=en
+expect err 2 "$usage"               --lang=en --help
+expect err 2 "$usage"               --version --lang=ca
+expect err 2 "$usage"               --lang=ca extra
 
-# The usage says what the game is, that it takes no arguments, where the seed
-# file lives and what the exit status means; --version is one line.
+# The usage says what the game is, its language option, where the seed file
+# lives and what the exit status means; --version is one line.
 "$game" --help > "$work/help"
-for text in 'four in a row' 'no arguments' 'vintorla.num' 'current directory' 'Exit status'; do
-  grep -q -F "$text" "$work/help" || { echo "--help does not say: $text"; fail=1; }
+for text in 'four in a row' '[--lang=ca|en]' '--lang=en' "$seed_file" 'current directory' 'Exit status'; do
+  grep -q -F -e "$text" "$work/help" || { echo "--help does not say: $text"; fail=1; }
 done
 [ "$("$game" --version | wc -l)" = 1 ] || { echo "--version is not one line"; fail=1; }
 "$game" -x 2> "$work/usage-err"

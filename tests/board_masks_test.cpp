@@ -17,7 +17,7 @@ struct Generator {
 };
 
 // Each side's mask read back from the cells, one cell at a time.
-CellMask maskFromCells(const Board& board, char piece) {
+CellMask maskFromCells(const Position& board, char piece) {
     CellMask mask = 0;
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
         for (int r = 1; r <= BOARD_ROWS; ++r) {
@@ -27,7 +27,7 @@ CellMask maskFromCells(const Board& board, char piece) {
     return mask;
 }
 
-void expectMasksAgree(const Board& board, int step) {
+void expectMasksAgree(const Position& board, int step) {
     ASSERT_EQ(board.humanCells, maskFromCells(board, HUMAN_PIECE)) << "step " << step;
     ASSERT_EQ(board.computerCells, maskFromCells(board, COMPUTER_PIECE)) << "step " << step;
 }
@@ -35,17 +35,16 @@ void expectMasksAgree(const Board& board, int step) {
 TEST(BoardMasks, AgreeWithTheCellsAfterRandomDropsAndTakeBacks) {
     Generator random{2024};
     for (int game = 0; game < 2000; ++game) {
-        Board board = emptyBoard();
-        ColumnHeights heights{};
+        Position board;
         std::array<int, 64> played{};  // the columns dropped into, last on top
         int depth = 0;
         for (int step = 0; step < 120; ++step) {
             const int column = 1 + static_cast<int>(random.below(BOARD_COLUMNS));
             const bool takeBack = depth > 0 && random.below(3) == 0;
             if (takeBack) {
-                takeBackPiece(board, heights, played[static_cast<std::size_t>(--depth)]);
-            } else if (heightOf(heights, column) < BOARD_ROWS) {
-                dropPiece(board, heights, column, random.below(2) == 0 ? HUMAN_PIECE : COMPUTER_PIECE);
+                takeBackPiece(board, played[static_cast<std::size_t>(--depth)]);
+            } else if (heightOf(board, column) < BOARD_ROWS) {
+                dropPiece(board, column, random.below(2) == 0 ? HUMAN_PIECE : COMPUTER_PIECE);
                 played[static_cast<std::size_t>(depth++)] = column;
             }
             expectMasksAgree(board, step);
@@ -59,25 +58,24 @@ TEST(BoardMasks, ADropOverAPieceAndItsTakeBackLeaveTheMasksRight) {
     // the heights; the drop replaces it and the take-back empties the cell.
     Position position =
         positionFromPicture({".......", ".......", ".......", "..O....", ".......", "..X...."});
-    ColumnHeights heights = position.heights;
-    heightOf(heights, 3) = 2;  // row 3 holds 'O' above the height
-    dropPiece(position.board, heights, 3, COMPUTER_PIECE);
-    EXPECT_EQ(cellAt(position.board, 3, 3), COMPUTER_PIECE);
-    expectMasksAgree(position.board, 0);
-    EXPECT_EQ(position.board.humanCells, 0U);
-    takeBackPiece(position.board, heights, 3);
-    EXPECT_EQ(cellAt(position.board, 3, 3), EMPTY_CELL);
-    expectMasksAgree(position.board, 1);
-    EXPECT_EQ(heightOf(heights, 3), 2);
+    position.heights[3] = 2;  // row 3 holds 'O' above the height
+    dropPiece(position, 3, COMPUTER_PIECE);
+    EXPECT_EQ(cellAt(position, 3, 3), COMPUTER_PIECE);
+    expectMasksAgree(position, 0);
+    EXPECT_EQ(position.humanCells, 0U);
+    takeBackPiece(position, 3);
+    EXPECT_EQ(cellAt(position, 3, 3), EMPTY_CELL);
+    expectMasksAgree(position, 1);
+    EXPECT_EQ(heightOf(position, 3), 2);
 }
 
 TEST(BoardMasks, LandingSquaresFollowTheHeights) {
     const Position position = positionFromMoves("1112333333");
     const CellMask expected = cellBit(4, 1) | cellBit(2, 2) | cellBit(1, 4) | cellBit(1, 5) | cellBit(1, 6) |
                               cellBit(1, 7);  // column 3 is full
-    EXPECT_EQ(landingSquares(position.heights), expected);
-    EXPECT_EQ(cellsUnderHeights(position.heights), maskFromCells(position.board, HUMAN_PIECE) |
-                                                       maskFromCells(position.board, COMPUTER_PIECE));
+    EXPECT_EQ(landingSquares(position), expected);
+    EXPECT_EQ(cellsUnderHeights(position), maskFromCells(position, HUMAN_PIECE) |
+                                                       maskFromCells(position, COMPUTER_PIECE));
 }
 
 TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
@@ -89,7 +87,7 @@ TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
     long winningCellsSeen = 0;
     long boardsAlreadyWon = 0;
     for (int trial = 0; trial < 200000; ++trial) {
-        Board board = emptyBoard();
+        Position board;
         const unsigned density = 1 + random.below(5);
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             for (int r = 1; r <= BOARD_ROWS; ++r) {
@@ -108,7 +106,7 @@ TEST(WinsMask, EqualsPuttingThePieceIntoEachCellAndTestingTheBoard) {
             if (scanForFour(piece, board)) ++boardsAlreadyWon;
             for (int c = 1; c <= BOARD_COLUMNS; ++c) {
                 for (int r = 1; r <= BOARD_ROWS; ++r) {
-                    Board tried = board;
+                    Position tried = board;
                     setCell(tried, r, c, piece);
                     const bool expected = scanForFour(piece, tried);
                     ASSERT_EQ(completesFour(wins, r, c), expected)

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string drawn(const Board& board, const MarkerRow& markers) {
+std::string drawn(const Position& board, const MarkerRow& markers) {
     RunFixture fixture;
     drawBoard(fixture.run->console, board, markers);
     return fixture.output();
@@ -30,11 +30,11 @@ TEST(DrawBoard, MatchesThePictureAfterFourMoves) {
         "     |   |   |   | X |   |   |   |\r\n" + RULE + "\r\n" +
         "     |   |   |   | O |   |   |   |\r\n" + RULE + "\r\n" +
         "     |   |   | X | O |   |   |   |\r\n" + RULE + "\r\n";
-    EXPECT_EQ(drawn(position.board, markers), expected);
+    EXPECT_EQ(drawn(position, markers), expected);
 }
 
 TEST(DrawBoard, EmptyBoardHasBlankMarksAndCells) {
-    const std::string out = drawn(emptyBoard(), blankMarkerRow());
+    const std::string out = drawn(Position{}, blankMarkerRow());
     EXPECT_EQ(out.substr(0, 34), std::string(32, ' ') + "\r\n");
     std::string expected = std::string(32, ' ') + "\r\n       1   2   3   4   5   6   7\r\n" + RULE + "\r\n";
     for (int r = 0; r < 6; ++r) expected += EMPTY_ROW + "\r\n" + RULE + "\r\n";
@@ -44,13 +44,13 @@ TEST(DrawBoard, EmptyBoardHasBlankMarksAndCells) {
 TEST(DrawBoard, MarkOverColumnSevenEndsTheFirstRecord) {
     MarkerRow markers = blankMarkerRow();
     markers[7] = LAST_MOVE_MARK;
-    const std::string out = drawn(emptyBoard(), markers);
+    const std::string out = drawn(Position{}, markers);
     EXPECT_EQ(out.substr(0, 34), std::string(31, ' ') + "!\r\n");
 }
 
 TEST(DrawBoard, FirstPieceOfAColumnShowsInTheLastCellRecord) {
     const Position position = positionFromMoves("7");
-    const std::string out = drawn(position.board, blankMarkerRow());
+    const std::string out = drawn(position, blankMarkerRow());
     const std::string bottom = "     |   |   |   |   |   |   | O |\r\n" + RULE + "\r\n";
     ASSERT_GE(out.size(), bottom.size());
     EXPECT_EQ(out.substr(out.size() - bottom.size()), bottom);
@@ -59,12 +59,11 @@ TEST(DrawBoard, FirstPieceOfAColumnShowsInTheLastCellRecord) {
 TEST(ElementaryMoves, DropThenTakeBackRestoresBoardAndHeights) {
     Position position = positionFromMoves("3341");
     const Position before = position;
-    dropPiece(position.board, position.heights, 3, COMPUTER_PIECE);
-    EXPECT_EQ(heightOf(position.heights, 3), 3);
-    EXPECT_EQ(cellAt(position.board, 3, 3), COMPUTER_PIECE);
-    takeBackPiece(position.board, position.heights, 3);
-    EXPECT_EQ(position.board, before.board);
-    EXPECT_EQ(position.heights, before.heights);
+    dropPiece(position, 3, COMPUTER_PIECE);
+    EXPECT_EQ(heightOf(position, 3), 3);
+    EXPECT_EQ(cellAt(position, 3, 3), COMPUTER_PIECE);
+    takeBackPiece(position, 3);
+    EXPECT_EQ(position, before);
 }
 
 TEST(ElementaryMoves, CellsAreStoredColumnByColumnFromTheBottom) {
@@ -86,11 +85,7 @@ class FourInRowTable : public ::testing::TestWithParam<FourCase> {};
 TEST_P(FourInRowTable, FindsExactlyTheLinesOfThePiece) {
     const FourCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
-    RunFixture fixture;
-    std::int32_t fourFound = 0;
-    testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 1);
-    EXPECT_EQ(fourFound, c.found ? 1 : 0);
-    EXPECT_EQ(fixture.output(), "");  // silent
+    EXPECT_EQ(hasFourInRow(c.piece, position), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,41 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
         FourCase{"DiagonalTopCorner", {"......O", ".....OX", "....OXX", "...OXXX", "...XOOO", "...OXOX"}, 'O', true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-// The announcing form, as the game flow calls it.
-struct AnnounceCase {
-    const char* name;
-    Picture picture;
-    char piece;
-    std::int32_t fourFoundBefore;
-    std::int32_t fourFoundAfter;
-    const char* output;
-};
-
-class FourInRowAnnounced : public ::testing::TestWithParam<AnnounceCase> {};
-
-TEST_P(FourInRowAnnounced, WritesTheResultOnceAndNeverClearsTheFlag) {
-    const AnnounceCase& c = GetParam();
-    const Position position = positionFromPicture(c.picture);
-    RunFixture fixture;
-    std::int32_t fourFound = c.fourFoundBefore;
-    testFourInRow(fixture.run->console, c.piece, position.board, fourFound, 0);
-    EXPECT_EQ(fourFound, c.fourFoundAfter);
-    EXPECT_EQ(fixture.output(), c.output);
-}
-
-const Picture COLUMN_ONE_FOUR = {".......", ".......", "O......", "O......", "O......", "OX....."};
-
-INSTANTIATE_TEST_SUITE_P(
-    Results, FourInRowAnnounced,
-    ::testing::Values(
-        AnnounceCase{"HumanWinInOneRecord", COLUMN_ONE_FOUR, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
-        // The empty record is on a line of its own, still open.
-        AnnounceCase{"ComputerWinWithAnEmptyRecordAfter", {".......", ".......", "X......", "X......", "X......", "XO....."}, COMPUTER_PIECE, 0, 1, "Has perdut misserablement!\r\n"},
-        AnnounceCase{"TwoLinesGiveOneAnnouncement", {".......", ".......", "O......", "O......", "O......", "OOOO..."}, HUMAN_PIECE, 0, 1, "Tu has guanyat"},
-        AnnounceCase{"OtherSidesLineIsNotAnnounced", COLUMN_ONE_FOUR, COMPUTER_PIECE, 0, 0, ""},
-        AnnounceCase{"NoLineLeavesAnEarlierOneUntouched", {".......", ".......", ".......", ".......", ".......", "......."}, HUMAN_PIECE, 1, 1, ""}),
-    [](const auto& tested) { return std::string(tested.param.name); });
-
 }  // namespace
 
 namespace {
@@ -156,7 +116,7 @@ TEST(FourInRow, AgreesWithTheCellScanOnRandomBoards) {
     };
     int found = 0;
     for (int trial = 0; trial < 200000; ++trial) {
-        Board board = emptyBoard();
+        Position board;
         const unsigned density = 1 + next() % 4;
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             for (int r = 1; r <= BOARD_ROWS; ++r) {
@@ -179,7 +139,7 @@ TEST(FourInRow, EveryLineOfTheBoardIsFoundAlone) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
                 if (r + 3 * dr > BOARD_ROWS || c + 3 * dc < 1 || c + 3 * dc > BOARD_COLUMNS) continue;
-                Board board = emptyBoard();
+                Position board;
                 for (int k = 0; k < 4; ++k) setCell(board, r + k * dr, c + k * dc, COMPUTER_PIECE);
                 EXPECT_TRUE(hasFourInRow(COMPUTER_PIECE, board)) << r << "," << c;
                 EXPECT_FALSE(hasFourInRow(HUMAN_PIECE, board));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/dialogue.h"
 #include "tests/support.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(StartUp, TitleMenuAndQuestionByteForByte) {
     ASSERT_GE(session.output.size(), expectedStart.size());
     EXPECT_EQ(session.output.substr(0, expectedStart.size()), expectedStart);
     EXPECT_EQ(session.status, 0);
-    EXPECT_FALSE(directory.read("vintorla.num")) << "no computer move, no seed file";
+    EXPECT_FALSE(directory.read(SEED_FILE_NAME)) << "no computer move, no seed file";
 }
 
 // The whole line of each text as the program writes it: its leading blanks
@@ -120,24 +121,50 @@ TEST(LevelEntry, LargeLevelsAreAccepted) {
     }
 }
 
-TEST(LevelEntry, LevelsAboveFourPlayAsFour) {
+// A whole game from the start at this level, the seed file and its value
+// after the game.
+struct LevelGame {
+    Session session;
+    std::optional<std::string> seedAfter;
+    bool operator==(const LevelGame&) const = default;
+};
+
+const std::string SCRIPTED_MOVES = "5\n4\n3\n2\n4\n6\n3\n5\n2\n2\n1\n5\n7\n3\n3\n6\n4\n7\n7\n1\n0\n";
+
+LevelGame playAtLevel(const std::string& level, const char* first, const std::string& moves) {
+    ScratchDirectory directory;
+    directory.write(SEED_FILE_NAME, "   6.500000E-001\r\n");
+    LevelGame game;
+    game.session = playSession("\n" + level + "\n" + first + "\n" + moves, directory);
+    game.seedAfter = directory.read(SEED_FILE_NAME);
+    return game;
+}
+
+TEST(LevelEntry, LevelsAboveTheHighestPlayAsTheHighest) {
     // Whole games: the same moves, the same seed file, the same dialogue.
-    const std::string moves = "5\n4\n3\n2\n4\n6\n3\n5\n2\n2\n1\n5\n7\n3\n3\n6\n4\n7\n7\n1\n0\n";
     for (const char* first : {"si", "no"}) {
-        std::array<Session, 3> sessions;
-        std::array<std::optional<std::string>, 3> seeds;
-        const std::array<const char*, 3> levels = {"4", "5", "2147483647"};
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            ScratchDirectory directory;
-            directory.write("vintorla.num", "   6.500000E-001\r\n");
-            sessions[i] = playSession(std::string("\n") + levels[i] + "\n" + first + "\n" + moves, directory);
-            seeds[i] = directory.read("vintorla.num");
+        const LevelGame highest = playAtLevel(std::to_string(HIGHEST_LEVEL), first, SCRIPTED_MOVES);
+        EXPECT_EQ(playAtLevel(std::to_string(HIGHEST_LEVEL + 1), first, SCRIPTED_MOVES), highest);
+        EXPECT_EQ(playAtLevel("2147483647", first, SCRIPTED_MOVES), highest);
+        EXPECT_NE(highest.session.output.find("En quina columna tires?"), std::string::npos);
+    }
+}
+
+// The menu's levels and the computer's move agree: every level of the menu
+// plays a game of its own, different from the level below it in one of
+// these games at least.
+TEST(LevelEntry, EveryMenuLevelPlaysDifferentlyFromTheOneBelow) {
+    const std::string moves[] = {SCRIPTED_MOVES, "4\n4\n4\n3\n5\n2\n6\n1\n7\n3\n5\n2\n6\n1\n7\n0\n",
+                                 "1\n2\n3\n4\n5\n6\n7\n1\n2\n3\n4\n5\n6\n7\n0\n"};
+    for (int level = 2; level <= HIGHEST_LEVEL; ++level) {
+        bool differs = false;
+        for (const std::string& game : moves) {
+            for (const char* first : {"si", "no"}) {
+                differs = differs || playAtLevel(std::to_string(level), first, game) !=
+                                         playAtLevel(std::to_string(level - 1), first, game);
+            }
         }
-        EXPECT_EQ(sessions[1].output, sessions[0].output);
-        EXPECT_EQ(sessions[2].output, sessions[0].output);
-        EXPECT_EQ(seeds[1], seeds[0]);
-        EXPECT_EQ(seeds[2], seeds[0]);
-        EXPECT_NE(sessions[0].output.find("En quina columna tires?"), std::string::npos);
+        EXPECT_TRUE(differs) << "level " << level << " plays as level " << level - 1;
     }
 }
 
@@ -156,7 +183,7 @@ TEST_P(FirstMove, OnlyNoOrALoneNLetsTheComputerOpen) {
     // The computer opens with column 5 from a new seed file.
     const bool opened = session.output.find("| X |   |   |\r\n") != std::string::npos;
     EXPECT_EQ(opened, c.computerFirst) << c.answer;
-    EXPECT_EQ(directory.read("vintorla.num").has_value(), c.computerFirst);
+    EXPECT_EQ(directory.read(SEED_FILE_NAME).has_value(), c.computerFirst);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,12 +215,11 @@ TEST_P(PlayedColumnFlags, AreClearedWhenAPieceLands) {
     RunFixture fixture(std::string("\n1\nsi\n") + c.columns, directory.fd());
     GameState& game = fixture.run->game;
     const Position position = positionFromPicture(c.picture);
-    game.board = position.board;
-    game.columnHeights = position.heights;
+    game.position = position;
     game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
     game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
     EXPECT_EQ(runProgram(*fixture.run), 0);
-    EXPECT_EQ(heightOf(game.columnHeights, c.flaggedColumn), heightOf(position.heights, c.flaggedColumn) + 1)
+    EXPECT_EQ(heightOf(game.position, c.flaggedColumn), heightOf(position, c.flaggedColumn) + 1)
         << "the column was played";
     EXPECT_EQ(game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
     EXPECT_EQ(game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);

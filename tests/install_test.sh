@@ -3,6 +3,7 @@
 # the installed program, byte for byte; the compressed man page, the
 # copyright file and the changelog are installed beside it.
 set -u
+seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
 build=$1 cases=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -25,11 +26,11 @@ grep -q -F 'Permission is hereby granted' "$root/dest/usr/share/doc/vintorla/cop
 
 case_dir=$cases/level-3-computer-wins
 mkdir "$root/play"
-cp "$case_dir/seed-before" "$root/play/vintorla.num"
+cp "$case_dir/seed-before" "$root/play/$seed_file"
 (cd "$root/play" && "$root/dest/usr/games/vintorla" < "$case_dir/input" > "$root/out.bin")
 status=$?
 [ "$status" = "$(cat "$case_dir/status")" ] || { echo "installed game: exit status $status"; fail=1; }
 cmp -s "$root/out.bin" "$case_dir/output" || { echo "installed game: output differs from the transcript"; fail=1; }
-cmp -s "$root/play/vintorla.num" "$case_dir/seed-after" || { echo "installed game: seed file differs"; fail=1; }
+cmp -s "$root/play/$seed_file" "$case_dir/seed-after" || { echo "installed game: seed file differs"; fail=1; }
 [ "$fail" = 0 ] && echo "install: files in place, the installed game plays its transcript byte for byte"
 exit "$fail"

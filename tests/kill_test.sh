@@ -11,6 +11,7 @@
 # KILLS (default 300) may also come from VINTORLA_KILLS, which wins; the
 # random sequence from VINTORLA_KILL_SEED, to replay a failing run.
 set -u
+seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
 game=$(readlink -f "$1") history=$(readlink -f "$2")
 kills=${VINTORLA_KILLS:-${3:-300}}
 seed=${VINTORLA_KILL_SEED:-$$}
@@ -35,8 +36,8 @@ session() {  # level 1, either side first, random columns
 # Records the unkilled session writes from the file in $ref; "create" if it
 # recreates the file.
 records_of() {
-  rm -f "$ref/vintorla.num"
-  cp -p "$play/vintorla.num" "$ref/"
+  rm -f "$ref/$seed_file"
+  cp -p "$play/$seed_file" "$ref/"
   (cd "$ref" && "$history" < "$scratch/input") > "$scratch/records"
 }
 
@@ -50,7 +51,7 @@ first_line() {  # the first line without its CR LF; fails if it is not ended by 
 # Starts from a file the program made itself.
 session > "$scratch/input"
 (cd "$play" && "$game" < "$scratch/input" > /dev/null)
-if ! before=$(first_line "$play/vintorla.num"); then
+if ! before=$(first_line "$play/$seed_file"); then
   echo "the first run left no seed file line"; exit 1
 fi
 
@@ -70,7 +71,7 @@ while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
   from=""
   if [ $((RANDOM % 8)) = 0 ]; then
     before=$UNREADABLE from=" from an unreadable file"
-    printf '%s\r\n' "$before" > "$play/vintorla.num"
+    printf '%s\r\n' "$before" > "$play/$seed_file"
   fi
   records_of
   if [ "$before" = "$UNREADABLE" ]; then
@@ -80,7 +81,7 @@ while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
   elif grep -qx create "$scratch/records"; then
     recreated=$((recreated + 1))
     echo "run $runs: the seed file left by the kill before was recreated:"
-    od -c "$play/vintorla.num" | head -4
+    od -c "$play/$seed_file" | head -4
   fi
   signal=${signals[$((RANDOM % ${#signals[@]}))]}
   delay=$(( (RANDOM * 32768 + RANDOM) % span ))
@@ -94,25 +95,25 @@ while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
   if [ "$status" -lt 128 ]; then
     finished=$((finished + 1)) span=$((span - span / 16 + 1))
     last=$(tail -n 1 "$scratch/records")
-    after=$(first_line "$play/vintorla.num") || after="(none)"
+    after=$(first_line "$play/$seed_file") || after="(none)"
     if [ "$after" != "$last" ]; then
       echo "run $runs: an unkilled run left '$after', not its last record '$last'"
       foreign=$((foreign + 1)) ok=no
     fi
   else
     made=$((made + 1)) span=$((span + span / 16 + 1))
-    if [ ! -s "$play/vintorla.num" ]; then
+    if [ ! -s "$play/$seed_file" ]; then
       echo "kill $made (SIG$signal after ${delay}us$from): the seed file is empty or gone"
       empty=$((empty + 1)) ok=no
-    elif ! after=$(first_line "$play/vintorla.num"); then
-      echo "kill $made (SIG$signal after ${delay}us$from): no whole first line:"; od -c "$play/vintorla.num" | head -4
+    elif ! after=$(first_line "$play/$seed_file"); then
+      echo "kill $made (SIG$signal after ${delay}us$from): no whole first line:"; od -c "$play/$seed_file" | head -4
       partial=$((partial + 1)) ok=no
     elif [ "$after" != "$before" ] && ! grep -qxF -- "$after" "$scratch/records"; then
       echo "kill $made (SIG$signal after ${delay}us$from): '$after' is a line the program did not write"
       foreign=$((foreign + 1)) ok=no
     fi
   fi
-  if [ "$(ls -A "$play")" != vintorla.num ]; then
+  if [ "$(ls -A "$play")" != "$seed_file" ]; then
     echo "run $runs: files afterwards: $(ls -A "$play" | tr '\n' ' ')"
     other_files=$((other_files + 1))
   fi
@@ -120,8 +121,8 @@ while [ "$made" -lt "$kills" ] && [ "$runs" -lt $((kills * 4)) ]; do
   if [ "$ok" = yes ]; then
     before=$after
   else
-    rm -rf "$play/vintorla.num"
-    printf '%s\r\n' "$before" > "$play/vintorla.num"
+    rm -rf "$play/$seed_file"
+    printf '%s\r\n' "$before" > "$play/$seed_file"
   fi
 done
 # The last file left must be read as well.

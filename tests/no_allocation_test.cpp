@@ -1,6 +1,7 @@
 // The computer chooses its move without touching the heap: every global
 // operator new in this test binary is counted, and the count must not move
-// while chooseComputerMove runs, at any level, the random fallback included.
+// while the move is chosen, at any level and in every step of it, the
+// random fallback included.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,27 +29,59 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 
 namespace {
 
-TEST(NoAllocation, ChoosingAMoveAllocatesNothing) {
+// Each position is played at every level, once on the computer's third
+// turn after a human move in column 4 (the opening rule fires when steps 1
+// to 3 choose nothing) and once with the rule spent, so that the steps after
+// it run too. Together they must run every step of the move.
+struct Turn {
+    const char* moves;
+    int computerTurns;
+    int lastHumanColumn;
+};
+
+TEST(NoAllocation, ChoosingAMoveAllocatesNothingInAnyStep) {
+    StepRuns runs{};
     for (const char* moves : {"", "4", "4534", "45342312", "3344556612", "1234567712345", "4444445"}) {
-        for (int level = 1; level <= 4; ++level) {
-            ScratchDirectory directory;  // the random fallback writes its seed file here
-            RunFixture fixture("", directory.fd());
-            GameState& game = fixture.run->game;
-            const Position position = positionFromMoves(moves);
-            game.board = position.board;
-            game.columnHeights = position.heights;
-            game.difficultyLevel = level;
-            game.computerTurns = 3;
-            game.lastHumanColumn = 4;
-            const long before = allocations.load();
-            const bool ok = chooseComputerMove(game, fixture.run->searches, randomColumnOf(*fixture.run));
-            const long during = allocations.load() - before;
-            EXPECT_TRUE(ok);
-            EXPECT_EQ(during, 0) << "moves " << moves << ", level " << level;
-            EXPECT_GE(game.chosenColumn, 1);
-            EXPECT_LE(game.chosenColumn, 7);
+        for (const Turn turn : {Turn{moves, 3, 4}, Turn{moves, 5, 1}}) {
+            for (int level = 1; level <= 4; ++level) {
+                ScratchDirectory directory;  // the random fallback writes its seed file here
+                RunFixture fixture("", directory.fd());
+                GameState& game = fixture.run->game;
+                game.position = positionFromMoves(turn.moves);
+                game.difficultyLevel = level;
+                game.computerTurns = turn.computerTurns;
+                game.lastHumanColumn = turn.lastHumanColumn;
+                const long before = allocations.load();
+                const bool ok =
+                    chooseComputerMoveCounted(game, fixture.run->searches, randomColumnOf(*fixture.run), runs);
+                const long during = allocations.load() - before;
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(during, 0) << "moves " << turn.moves << ", turn " << turn.computerTurns << ", level "
+                                     << level;
+                EXPECT_GE(game.chosenColumn, 1);
+                EXPECT_LE(game.chosenColumn, 7);
+            }
         }
     }
+    // Step 7 was the change of side, which each step now states itself.
+    for (int step = 1; step <= 15; ++step) {
+        if (step == 7) continue;
+        EXPECT_GT(runs[static_cast<std::size_t>(step)], 0) << "step " << step << " never ran";
+    }
+}
+
+// The counts are those of the steps that passed their gates: at level 1 a
+// move on an empty board runs exactly the ungated steps (nothing is found,
+// and the opening rule waits for the second turn).
+TEST(NoAllocation, TheStepCountsFollowTheGates) {
+    ScratchDirectory directory;
+    RunFixture fixture("", directory.fd());
+    GameState& game = fixture.run->game;
+    game.difficultyLevel = 1;
+    game.computerTurns = 1;
+    StepRuns runs{};
+    ASSERT_TRUE(chooseComputerMoveCounted(game, fixture.run->searches, randomColumnOf(*fixture.run), runs));
+    EXPECT_EQ(runs, (StepRuns{0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1}));
 }
 
 TEST(NoAllocation, TheCounterSeesAllocations) {

@@ -10,8 +10,10 @@ struct WinCase {
     const char* name;
     Picture picture;
     char piece;
-    std::int32_t column;  // 9: left as it was
+    std::optional<Column> column;
 };
+
+constexpr std::optional<Column> NONE = std::nullopt;
 
 class WinningColumnTable : public ::testing::TestWithParam<WinCase> {};
 
@@ -19,12 +21,9 @@ TEST_P(WinningColumnTable, FindsTheFirstWinningDrop) {
     const WinCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
     const Position before = position;
-    std::int32_t column = 9;
     SearchMemory memory;
-    findWinningColumn(memory, position.board, column, position.heights, c.piece);
-    EXPECT_EQ(column, c.column);
-    EXPECT_EQ(position.board, before.board);
-    EXPECT_EQ(position.heights, before.heights);
+    EXPECT_EQ(findWinningColumn(memory, position, c.piece), c.column);
+    EXPECT_EQ(position, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,15 +33,15 @@ INSTANTIATE_TEST_SUITE_P(
         WinCase{"Vertical", {".......", ".......", "......X", "......X", "......X", "OO....O"}, 'X', 7},
         WinCase{"HorizontalAfterMisses", {".......", ".......", "...O...", "..OX...", ".OXX...", "OXXX..."}, 'X', 5},
         WinCase{"Diagonal", {".......", ".......", ".......", "..OX...", ".OXX...", "OXXO..."}, 'O', 4},
-        WinCase{"OtherPieceOnly", {".......", ".......", ".......", ".......", ".......", ".OOO..."}, 'X', 9},
-        WinCase{"NothingToWin", {".......", ".......", ".......", ".......", ".......", "O.X.O.X"}, 'O', 9},
-        WinCase{"FullColumnSkipped", {"X......", "O......", "X......", "X......", "X......", "O......"}, 'X', 9},
+        WinCase{"OtherPieceOnly", {".......", ".......", ".......", ".......", ".......", ".OOO..."}, 'X', NONE},
+        WinCase{"NothingToWin", {".......", ".......", ".......", ".......", ".......", "O.X.O.X"}, 'O', NONE},
+        WinCase{"FullColumnSkipped", {"X......", "O......", "X......", "X......", "X......", "O......"}, 'X', NONE},
         WinCase{"ExistingLineAnyDropWins", {"O......", "O......", "X......", "OOOO...", "XXXO...", "OXXX..."}, 'O', 2},
-        WinCase{"AllFull", {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX"}, 'O', 9},
+        WinCase{"AllFull", {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX"}, 'O', NONE},
         // Pieces above the heights ('x'), as the stack fill leaves them. The
         // drop into column 3 lands on the piece there and its take-back
         // empties the square, so row 1 no longer holds three when 4 is tried.
-        WinCase{"TakenBackPieceNoLongerCounts", {".......", ".......", ".......", ".......", ".......", "XXx...."}, 'X', 9},
+        WinCase{"TakenBackPieceNoLongerCounts", {".......", ".......", ".......", ".......", ".......", "XXx...."}, 'X', NONE},
         // Before column 3's take-back the piece still counts: 2 completes X.xX.
         WinCase{"PieceCountsUntilItsTakeBack", {".......", ".......", ".......", ".......", ".......", "X.xX..."}, 'X', 2},
         // Only the landing square (1,3) is emptied; (2,3) stays and 4
@@ -57,8 +56,7 @@ struct Turn {
     GameState& game() { return fixture.run->game; }
 
     Turn(const Position& position, int computerTurns, int lastHumanColumn, int level = 1) {
-        game().board = position.board;
-        game().columnHeights = position.heights;
+        game().position = position;
         game().computerTurns = computerTurns;
         game().lastHumanColumn = lastHumanColumn;
         game().difficultyLevel = level;
@@ -95,7 +93,7 @@ TEST_P(PipelineTable, ChoosesAsTheStepsInTheirOrder) {
     for (int level = c.firstLevel; level <= c.lastLevel; ++level) {
         Turn turn(positionFromPicture(c.picture), c.computerTurns, c.lastHumanColumn, level);
         EXPECT_EQ(turn.choose(), c.column) << "level " << level;
-        EXPECT_EQ(turn.directory.read("vintorla.num").has_value(), c.drawn)
+        EXPECT_EQ(turn.directory.read(SEED_FILE_NAME).has_value(), c.drawn)
             << "level " << level << (c.drawn ? ": the column should have been drawn" : ": a search should have chosen");
     }
 }
@@ -166,12 +164,12 @@ TEST_P(OpeningRule, AnswersOnTopOfAMiddleColumnOnTheSecondOrThirdTurn) {
         if (c.fires) {
             EXPECT_EQ(column, c.lastHumanColumn);
             EXPECT_EQ(turn.game().computerTurns, 4);
-            EXPECT_FALSE(turn.directory.read("vintorla.num"));
+            EXPECT_FALSE(turn.directory.read(SEED_FILE_NAME));
         } else {
             EXPECT_EQ(turn.game().computerTurns, c.computerTurns);
             // At level 1 nothing else answers these positions.
             if (level == 1) {
-                EXPECT_TRUE(turn.directory.read("vintorla.num")) << "the column was drawn";
+                EXPECT_TRUE(turn.directory.read(SEED_FILE_NAME)) << "the column was drawn";
             }
         }
     }
@@ -198,7 +196,7 @@ TEST(Pipeline, OpeningRuleGivesWayToAnOwnWin) {
 TEST(Pipeline, NothingToDoDrawsARandomColumn) {
     Turn turn(Position{}, 1, 0);
     EXPECT_EQ(turn.choose(), 5);
-    EXPECT_EQ(turn.directory.read("vintorla.num"), "   7.980000E-001\r\n");
+    EXPECT_EQ(turn.directory.read(SEED_FILE_NAME), "   7.980000E-001\r\n");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string NAME = "vintorla.num";
+const std::string NAME(SEED_FILE_NAME);
 
 std::string seedLine(const char* field) { return std::string("  ") + field + "\r\n"; }
 
@@ -114,7 +114,7 @@ TEST(PickRandomColumn, FullColumnIsDrawnAgainFromTheFraction) {
     // From 0.3: 0.798 (fraction 0.800003) draws 5, full; 0.607993 (fraction
     // 0.79930) draws 5 again; 0.6095915 (fraction 0.95915) draws 7. Each pass
     // starts from the last fraction, and the file keeps the last value.
-    const Drawn drawn = draw(std::nullopt, [](GameState& game) { game.columnHeights[5] = 6; });
+    const Drawn drawn = draw(std::nullopt, [](GameState& game) { game.position.heights[5] = 6; });
     EXPECT_EQ(drawn.column, 7);
     EXPECT_EQ(drawn.seedFile, seedLine(" 6.095915E-001"));
 }
@@ -134,7 +134,7 @@ class AcceptanceTable : public ::testing::TestWithParam<AcceptanceCase> {};
 TEST_P(AcceptanceTable, KeepsTheFirstDrawnColumnThatPasses) {
     const AcceptanceCase& c = GetParam();
     const Drawn drawn = draw(std::nullopt, [&](GameState& game) {
-        for (int k : c.full) game.columnHeights[static_cast<std::size_t>(k)] = 6;
+        for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
         for (int k : c.unsafe) game.unsafeColumns[static_cast<std::size_t>(k)] = 1;
         for (int k : c.reserved) game.reservedColumns[static_cast<std::size_t>(k)] = 1;
     });
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PickRandomColumn, ADrawThatNeverReachesAnOpenColumnEndsAfterItsBound) {
     // A file holding 1 gives the fraction 0, and column 1 for ever after.
     const Drawn drawn = draw("1\r\n", [](GameState& game) {
-        game.columnHeights[1] = 6;
+        game.position.heights[1] = 6;
         game.unsafeColumns[2] = 1;
     });
     EXPECT_TRUE(drawn.ok);
@@ -173,7 +173,7 @@ TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
         if (pickRandomColumn(*fixture.run)) return "the run went on";
         const auto shown = failureInReport(fixture.output());
         if (!shown) return "no failure report";
-        if (shown->message != "Protected file error in file vintorla.num") return "report: " + shown->message;
+        if (shown->message != "Protected file error in file " + NAME) return "report: " + shown->message;
         return "";
     });
     if (!result) GTEST_SKIP() << "no unprivileged process to try a read-only file with";

@@ -1,5 +1,6 @@
 // Records transcript cases: plays each named case of tests/transcripts from
-// its input and seed-before and writes its output, status and seed-after.
+// its input, seed-before and args and writes its output, status and
+// seed-after.
 // A separate command, never a test: review every change it makes before
 // committing it.
 //   build/test/tests/record_transcripts CASE...
@@ -13,8 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<std::string> readFile(const fs::path& path) { return readWholeFile(path.string()); }
 
 bool writeFile(const fs::path& path, const std::string& content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -31,15 +30,14 @@ int main(int argc, char** argv) {
     }
     for (int i = 1; i < argc; ++i) {
         const fs::path dir = fs::path(TRANSCRIPT_DIR) / argv[i];
-        const auto input = readFile(dir / "input");
-        if (!input) {
-            std::fprintf(stderr, "%s: no input file\n", dir.c_str());
+        ScratchDirectory scratch;
+        const auto played = playTranscriptCase(dir.string(), scratch);
+        if (!played) {
+            std::fprintf(stderr, "%s: no input file, or args that play no game\n", dir.c_str());
             return 1;
         }
-        ScratchDirectory scratch;
-        if (const auto seed = readFile(dir / "seed-before")) scratch.write("vintorla.num", *seed);
-        const Session session = playSession(*input, scratch);
-        const auto seedAfter = scratch.read("vintorla.num");
+        const Session& session = played->session;
+        const auto& seedAfter = played->seedAfter;
         bool written = writeFile(dir / "output", session.output) &&
                        writeFile(dir / "status", std::to_string(session.status) + "\n");
         if (seedAfter) written = written && writeFile(dir / "seed-after", *seedAfter);

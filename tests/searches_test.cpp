@@ -1,8 +1,9 @@
 // Tables of positions for the computer's searches. Pictures are six rows,
-// top row first; '.' is an empty cell. 9 in an expected column means the
-// answer variable (which starts at 9) must be left as it was.
+// top row first; '.' is an empty cell. NONE is the answer "no column".
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "opponent/column_hazards.h"
@@ -16,13 +17,15 @@
 
 namespace {
 
-constexpr std::int32_t UNTOUCHED = 9;
+constexpr std::optional<Column> NONE = std::nullopt;
 
-ColumnFlags flagsOn(const std::vector<int>& columns) {
-    ColumnFlags flags{};
+template <typename Flags = UnsafeColumns>
+Flags flagsOn(const std::vector<int>& columns) {
+    Flags flags{};
     for (int c : columns) flags[static_cast<std::size_t>(c)] = 1;
     return flags;
 }
+ReservedColumns reservedOn(const std::vector<int>& columns) { return flagsOn<ReservedColumns>(columns); }
 
 // A position, the side searched, the flags handed in, the expected answer.
 struct FlaggedCase {
@@ -31,8 +34,19 @@ struct FlaggedCase {
     char piece;
     std::vector<int> unsafe;
     std::vector<int> reserved;
-    std::int32_t column;
+    std::optional<Column> column;
 };
+
+// The two kinds of flags are not interchangeable: handing one where the
+// other is meant does not compile.
+static_assert(!std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, char,
+                                   const ReservedColumns&, const UnsafeColumns&>);
+static_assert(!std::is_invocable_v<decltype(computeColumnHazards), SearchMemory&, const Position&, char,
+                                   ReservedColumns&, UnsafeColumns&>);
+static_assert(!std::is_invocable_v<decltype(findLineBuildingColumn), const Position&, char,
+                                   const ReservedColumns&, const UnsafeColumns&>);
+static_assert(std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, char,
+                                  const UnsafeColumns&, const ReservedColumns&>);
 
 // ---- double threats ----
 
@@ -43,14 +57,14 @@ class DoubleThreatTable : public ::testing::TestWithParam<DoubleThreatCase> {};
 TEST_P(DoubleThreatTable, FindsTheFirstUnparriedThreat) {
     const DoubleThreatCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
-    const ColumnFlags unsafe = flagsOn(c.unsafe);
-    const ColumnFlags reserved = flagsOn(c.reserved);
-    std::int32_t column = UNTOUCHED;
+    const UnsafeColumns unsafe = flagsOn(c.unsafe);
+    const ReservedColumns reserved = reservedOn(c.reserved);
+    const Position before = position;
     SearchMemory memory;
-    findDoubleThreatColumn(memory, position.board, position.heights, column, c.piece, unsafe, reserved);
-    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(findDoubleThreatColumn(memory, position, c.piece, unsafe, reserved), c.column);
     EXPECT_EQ(unsafe, flagsOn(c.unsafe));
-    EXPECT_EQ(reserved, flagsOn(c.reserved));
+    EXPECT_EQ(reserved, reservedOn(c.reserved));
+    EXPECT_EQ(position, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // O O in row 1: a third at 4 threatens 1 and 5 (a third at 1 threatens only 4).
         DoubleThreatCase{"OpenTwo", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {}, {}, 4},
-        DoubleThreatCase{"UnsafeColumnSkipped", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {4}, {}, UNTOUCHED},
-        DoubleThreatCase{"ReservedSkippedForO", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {}, {4}, UNTOUCHED},
+        DoubleThreatCase{"UnsafeColumnSkipped", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {4}, {}, NONE},
+        DoubleThreatCase{"ReservedSkippedForO", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {}, {4}, NONE},
         DoubleThreatCase{"ReservedIgnoredForX", {".......", ".......", ".......", ".......", ".......", ".XX...."}, 'X', {}, {4}, 4},
-        DoubleThreatCase{"OtherSideHasNone", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'X', {}, {}, UNTOUCHED},
+        DoubleThreatCase{"OtherSideHasNone", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'X', {}, {}, NONE},
         // Three in a row already: the drop at 4 completes four, every inner
         // search answers column 1, and the block leaves it open: rejected.
-        DoubleThreatCase{"SecondWinOnTheBlock", {".......", ".......", ".......", ".......", ".......", "OOO...."}, 'O', {}, {}, UNTOUCHED},
+        DoubleThreatCase{"SecondWinOnTheBlock", {".......", ".......", ".......", ".......", ".......", "OOO...."}, 'O', {}, {}, NONE},
         // X X in row 1 between columns 4 and 5: a third at 3 threatens 2 and 6.
         DoubleThreatCase{"LowestColumnFirst", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 'X', {}, {}, 3},
         // 'x' is a piece above the height. The drop at 4 completes row 1
@@ -79,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ColumnHazards, EmptyBoardClearsEveryFlag) {
     SearchMemory memory;
-    ColumnFlags unsafe = flagsOn({1, 2, 3, 4, 5, 6, 7});
-    ColumnFlags reserved = flagsOn({1, 2, 3, 4, 5, 6, 7});
-    computeColumnHazards(memory, unsafe, emptyBoard(), ColumnHeights{}, HUMAN_PIECE, reserved);
-    EXPECT_EQ(unsafe, ColumnFlags{});
-    EXPECT_EQ(reserved, ColumnFlags{});
+    UnsafeColumns unsafe = flagsOn({1, 2, 3, 4, 5, 6, 7});
+    ReservedColumns reserved = reservedOn({1, 2, 3, 4, 5, 6, 7});
+    computeColumnHazards(memory, Position{}, HUMAN_PIECE, unsafe, reserved);
+    EXPECT_EQ(unsafe, UnsafeColumns{});
+    EXPECT_EQ(reserved, ReservedColumns{});
 }
 
 struct HazardCase {
@@ -99,11 +113,11 @@ TEST_P(ColumnHazardsTable, FlagsTheColumnWhoseSquareAboveHelpsTheOtherSide) {
     const HazardCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
     SearchMemory memory;
-    ColumnFlags unsafe{};
-    ColumnFlags reserved{};
-    computeColumnHazards(memory, unsafe, position.board, position.heights, HUMAN_PIECE, reserved);
+    UnsafeColumns unsafe{};
+    ReservedColumns reserved{};
+    computeColumnHazards(memory, position, HUMAN_PIECE, unsafe, reserved);
     EXPECT_EQ(unsafe, flagsOn(c.unsafe));
-    EXPECT_EQ(reserved, flagsOn(c.reserved));
+    EXPECT_EQ(reserved, reservedOn(c.reserved));
     // Its stacked threat searches only check: they record nothing.
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{0, 0, 0}));
 }
@@ -140,13 +154,12 @@ TEST(ColumnHazards, FullColumnKeepsItsOldFlagsAndNothingElseChanges) {
         {"X......", "O......", "X......", "O......", "X......", "O......"});
     const Position before = position;
     SearchMemory memory;
-    ColumnFlags unsafe = flagsOn({1, 2});
-    ColumnFlags reserved = flagsOn({1, 3});
-    computeColumnHazards(memory, unsafe, position.board, position.heights, HUMAN_PIECE, reserved);
+    UnsafeColumns unsafe = flagsOn({1, 2});
+    ReservedColumns reserved = reservedOn({1, 3});
+    computeColumnHazards(memory, position, HUMAN_PIECE, unsafe, reserved);
     EXPECT_EQ(unsafe, flagsOn({1}));
-    EXPECT_EQ(reserved, flagsOn({1}));
-    EXPECT_EQ(position.board, before.board);
-    EXPECT_EQ(position.heights, before.heights);
+    EXPECT_EQ(reserved, reservedOn({1}));
+    EXPECT_EQ(position, before);
 }
 
 // ---- stacked threats ----
@@ -155,32 +168,28 @@ TEST(ColumnHazards, FullColumnKeepsItsOldFlagsAndNothingElseChanges) {
 // each complete four, a stacked threat in column 4.
 const Picture STACK_IN_FOUR = {".......", ".......", ".......", ".......", "XXX....", "XXX...."};
 
-TEST(StackedThreat, CheckModeWritesZeroForAStandingThreat) {
+TEST(StackedThreat, CheckModeStopsOnAStandingThreat) {
     const Position position = positionFromPicture(STACK_IN_FOUR);
     SearchMemory memory;
-    std::int32_t column = 6;
-    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                          ColumnFlags{}, CHECK_MODE);
-    EXPECT_EQ(column, 0);
+    // Record mode would go on and answer the move 4 (see below).
+    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Check),
+              NONE);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{0, 0, 0}));
 }
 
 TEST(StackedThreat, RecordModeFillsTheListWhichThenHidesTheColumn) {
     const Position position = positionFromPicture(STACK_IN_FOUR);
     SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                          ColumnFlags{}, RECORD_MODE);
+    const std::optional<Column> answer =
+        findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{4, 0, 0}));
     // The first move 4 completes four itself, so it is answered; 1 to 3 make
     // no stacked threat outside the list.
-    EXPECT_EQ(column, 4);
+    EXPECT_EQ(answer, 4);
 
     // The same threat is no longer seen, for either side and in either mode.
-    column = UNTOUCHED;
-    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                          ColumnFlags{}, CHECK_MODE);
-    EXPECT_EQ(column, 4) << "no standing threat outside the list, so no 0";
+    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Check), 4)
+        << "no standing threat outside the list, so the first moves are tried";
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{4, 0, 0}));
 }
 
@@ -189,47 +198,36 @@ TEST(StackedThreat, ThreeWinningSquaresInAColumnTakeTwoEntries) {
     const Position position = positionFromPicture(
         {".......", ".......", ".......", "XXX....", "OOO.XXX", "XXX.OOO"});
     SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                          ColumnFlags{}, RECORD_MODE);
+    const std::optional<Column> answer =
+        findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{4, 4, 0}));
     // Moves 1 to 3 make no new stacked threat; move 4 completes four itself.
-    EXPECT_EQ(column, 4);
+    EXPECT_EQ(answer, 4);
 }
 
 TEST(StackedThreat, WithTheListFullAStandingThreatCountsForEveryMove) {
     const Position position = positionFromPicture(STACK_IN_FOUR);
     SearchMemory memory;
     memory.knownStackColumns = {1, 2, 3};
-    std::int32_t column = UNTOUCHED;
-    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                          ColumnFlags{}, RECORD_MODE);
-    EXPECT_EQ(column, 1);
+    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record),
+              1);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{1, 2, 3}));
     // A first move flagged unsafe is never answered.
-    column = UNTOUCHED;
-    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                          flagsOn({1}), RECORD_MODE);
-    EXPECT_EQ(column, 2);
+    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, flagsOn({1}), StackedThreatMode::Record), 2);
     // A full first move is never answered, although the standing threat is
     // there after it too.
     const Position fullFirst = positionFromPicture(
         {"O......", "X......", "O......", "X......", "XXX....", "XXX...."});
     memory.knownStackColumns = {2, 3, 6};
-    column = UNTOUCHED;
-    findStackedThreatMove(memory, fullFirst.board, fullFirst.heights, column, COMPUTER_PIECE,
-                          ColumnFlags{}, RECORD_MODE);
-    EXPECT_EQ(column, 2);
+    EXPECT_EQ(findStackedThreatMove(memory, fullFirst, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record),
+              2);
 }
 
-TEST(StackedThreat, NothingToFindLeavesTheAnswer) {
+TEST(StackedThreat, NothingToFindAnswersNone) {
     const Position position = positionFromPicture(
         {".......", ".......", ".......", ".......", ".......", "..OX..."});
     SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackedThreatMove(memory, position.board, position.heights, column, HUMAN_PIECE,
-                          ColumnFlags{}, CHECK_MODE);
-    EXPECT_EQ(column, UNTOUCHED);
+    EXPECT_EQ(findStackedThreatMove(memory, position, HUMAN_PIECE, UnsafeColumns{}, StackedThreatMode::Check), NONE);
 }
 
 // Pieces above the heights ('x'): each test puts the piece into a square
@@ -239,9 +237,9 @@ struct StackedCase {
     const char* name;
     Picture picture;
     std::vector<int> unsafe;
-    std::int32_t checkMode;
+    StackedThreatMode mode;
     std::array<std::int32_t, 3> knownBefore;
-    std::int32_t column;
+    std::optional<Column> column;
     std::array<std::int32_t, 3> knownAfter;
 };
 
@@ -253,12 +251,9 @@ TEST_P(StackedThreatTable, EmptiesEachTestedSquare) {
     const Position before = position;
     SearchMemory memory;
     memory.knownStackColumns = c.knownBefore;
-    std::int32_t column = UNTOUCHED;
-    findStackedThreatMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                          flagsOn(c.unsafe), c.checkMode);
-    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, flagsOn(c.unsafe), c.mode), c.column);
     EXPECT_EQ(memory.knownStackColumns, c.knownAfter);
-    EXPECT_EQ(position.board, before.board);
+    EXPECT_EQ(position, before);
 }
 
 // (1,1) holds the computer's piece above column 1's height; with it, (1,4)
@@ -274,18 +269,18 @@ INSTANTIATE_TEST_SUITE_P(
         // No first move: the lower test at (1,1) empties it before column 4
         // is reached, so (1,4) wins no more and no stacked threat stands.
         // The move 1 puts a piece there for real: (1,4) and (2,4) both win.
-        StackedCase{"LowerSquareEmptiedBeforeLaterColumns", LOWER_SQUARE_HELD, {}, CHECK_MODE, {0, 0, 0}, 1, {0, 0, 0}},
+        StackedCase{"LowerSquareEmptiedBeforeLaterColumns", LOWER_SQUARE_HELD, {}, StackedThreatMode::Check, {0, 0, 0}, 1, {0, 0, 0}},
         // With 1 flagged: the move 4 completes row 1 with the piece at (1,1),
         // but the lower test there empties it and the four is gone before
         // the upper test at (2,1). No other move makes a pair.
-        StackedCase{"FourBrokenByTheLowerTest", LOWER_SQUARE_HELD, {1}, CHECK_MODE, {0, 0, 0}, UNTOUCHED, {0, 0, 0}},
+        StackedCase{"FourBrokenByTheLowerTest", LOWER_SQUARE_HELD, {1}, StackedThreatMode::Check, {0, 0, 0}, NONE, {0, 0, 0}},
         // The same with column 4 in the list: only column 1 is left to
         // give the move 4 its pair, and the emptied piece denies it.
-        StackedCase{"FourBrokenWithColumnFourKnown", LOWER_SQUARE_HELD, {1}, CHECK_MODE, {4, 0, 0}, UNTOUCHED, {4, 0, 0}},
+        StackedCase{"FourBrokenWithColumnFourKnown", LOWER_SQUARE_HELD, {1}, StackedThreatMode::Check, {4, 0, 0}, NONE, {4, 0, 0}},
         // No first move: the pair (1,1)-(2,1) fails its upper test and
         // empties (2,1), so (2,4) wins no more. The move 1 completes row 1.
-        StackedCase{"UpperSquareEmptiedBeforeLaterColumns", UPPER_SQUARE_HELD, {}, CHECK_MODE, {0, 0, 0}, 1, {0, 0, 0}},
-        StackedCase{"UpperSquareEmptiedNothingRecorded", UPPER_SQUARE_HELD, {}, RECORD_MODE, {0, 0, 0}, 1, {0, 0, 0}}),
+        StackedCase{"UpperSquareEmptiedBeforeLaterColumns", UPPER_SQUARE_HELD, {}, StackedThreatMode::Check, {0, 0, 0}, 1, {0, 0, 0}},
+        StackedCase{"UpperSquareEmptiedNothingRecorded", UPPER_SQUARE_HELD, {}, StackedThreatMode::Record, {0, 0, 0}, 1, {0, 0, 0}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- forcing moves ----
@@ -299,7 +294,7 @@ struct ForcingCase {
     const char* name;
     Picture picture;
     std::vector<int> unsafe;
-    std::int32_t column;
+    std::optional<Column> column;
     std::array<std::int32_t, 3> known;  // the list afterwards
 };
 
@@ -310,12 +305,9 @@ TEST_P(ForcingTable, AnswersTheMoveOrItsFollowUp) {
     const Position position = positionFromPicture(c.picture);
     const Position before = position;
     SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findForcingStackMove(memory, position.board, position.heights, column, COMPUTER_PIECE,
-                         flagsOn(c.unsafe));
-    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(findForcingStackMove(memory, position, COMPUTER_PIECE, flagsOn(c.unsafe)), c.column);
     EXPECT_EQ(memory.knownStackColumns, c.known);
-    EXPECT_EQ(position.board, before.board);
+    EXPECT_EQ(position, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,12 +317,12 @@ INSTANTIATE_TEST_SUITE_P(
         ForcingCase{"FollowUpWhenTheMoveIsUnsafe", FORCING, {4}, 5, {0, 0, 0}},
         // The follow-up 5 is flagged too, so the stacked threat search,
         // judging by the same flags, finds none after move 4.
-        ForcingCase{"FollowUpFlaggedTooFindsNone", FORCING, {4, 5}, UNTOUCHED, {0, 0, 0}},
+        ForcingCase{"FollowUpFlaggedTooFindsNone", FORCING, {4, 5}, NONE, {0, 0, 0}},
         // XXX in row 1, columns 1 and 2 flagged: move 1 threatens 2, and after
         // the block the follow-up found is 1, flagged as well, so the search
         // goes on past it; nothing later qualifies. The stacked threats that
         // stand after the two drops fill the list.
-        ForcingCase{"BothTheMoveAndItsFollowUpUnsafe", {".......", ".......", ".......", ".......", ".......", "O.XXXO."}, {1, 2}, UNTOUCHED, {1, 1, 1}},
+        ForcingCase{"BothTheMoveAndItsFollowUpUnsafe", {".......", ".......", ".......", ".......", ".......", "O.XXXO."}, {1, 2}, NONE, {1, 1, 1}},
         // The flagged moves 1 and 2, with their own flag cleared for the
         // follow-up search, each find a follow-up in a flagged column and are
         // passed over; the unflagged move 3 is answered. Were the move's own
@@ -339,8 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
         // XXX in row 1, 1 and 3 flagged: the block's column is cleared for the
         // follow-up search like the move's own, so the flagged follow-ups
         // found stop every move.
-        ForcingCase{"BlocksOwnFlagClearedForTheFollowUp", {".......", ".......", ".......", ".......", ".......", ".O.XXXO"}, {1, 3}, UNTOUCHED, {1, 1, 1}},
-        ForcingCase{"NoImmediateThreatNoAnswer", {".......", ".......", ".......", ".......", ".......", "X.....O"}, {}, UNTOUCHED, {0, 0, 0}}),
+        ForcingCase{"BlocksOwnFlagClearedForTheFollowUp", {".......", ".......", ".......", ".......", ".......", ".O.XXXO"}, {1, 3}, NONE, {1, 1, 1}},
+        ForcingCase{"NoImmediateThreatNoAnswer", {".......", ".......", ".......", ".......", ".......", "X.....O"}, {}, NONE, {0, 0, 0}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- stacked threat fill ----
@@ -349,7 +341,7 @@ struct FillCase {
     const char* name;
     Picture picture;
     std::vector<int> unsafe;
-    std::int32_t column;
+    std::optional<Column> column;
     std::vector<int> reservedAfter;  // the reserved flags the last hazard computation left
 };
 
@@ -359,32 +351,32 @@ TEST_P(StackFillTable, FillsTowardTheFirstStackedThreatWhenSafe) {
     const FillCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
     SearchMemory memory;
-    std::int32_t column = UNTOUCHED;
-    findStackFillColumn(memory, position.board, column, position.heights, flagsOn(c.unsafe));
-    EXPECT_EQ(column, c.column);
-    EXPECT_EQ(memory.fillReserved, flagsOn(c.reservedAfter));
+    const Position before = position;
+    EXPECT_EQ(findStackFillColumn(memory, position, flagsOn(c.unsafe)), c.column);
+    EXPECT_EQ(memory.fillReserved, reservedOn(c.reservedAfter));
+    EXPECT_EQ(position, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, StackFillTable,
     ::testing::Values(
         FillCase{"SafeFillAnswersTheColumn", STACK_IN_FOUR, {}, 4, {1, 4}},
-        FillCase{"UnsafeColumnPassedOver", STACK_IN_FOUR, {4}, UNTOUCHED, {}},
+        FillCase{"UnsafeColumnPassedOver", STACK_IN_FOUR, {4}, NONE, {}},
         // The human's row 2 in columns 5 to 7 would be completed on top of the
         // computer's piece in row 1 of column 4.
-        FillCase{"UnsafeFillAnswersZero", {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"}, {}, 0, {1, 4}},
+        FillCase{"UnsafeFillAnswersNone", {".......", ".......", ".......", ".......", "XXX.OOO", "XXX.XXX"}, {}, NONE, {1, 4}},
         // The computer's stacked threat in column 4 at rows 3 and 4 (the
         // diagonals from (1,2) and (1,1)), three levels above the empty
         // column: the fill check goes through every level up to row 3, and
         // one of them flags the column.
-        FillCase{"ALaterFillLevelThatComesOutUnsafeGivesUp", {".......", ".......", "....X..", "O.X.O.O", "OXX.O.O", "XXX.OXO"}, {}, 0, {1}},
+        FillCase{"ALaterFillLevelThatComesOutUnsafeGivesUp", {".......", ".......", "....X..", "O.X.O.O", "OXX.O.O", "XXX.OXO"}, {}, NONE, {1}},
         // Column 2 holds four pieces; its top two squares form the computer's stacked threat.
         FillCase{"AColumnWithTwoFreeSquaresIsExamined", {"..O.O..", "..XOO..", ".XOXX..", ".XXOX..", ".XOXX..", "OOXOO.."}, {}, 2, {1, 2}},
         // The fill's first piece stands on column 4's landing square, where
         // the hazard computation's searches for the computer drop, find no
         // four and take back: the square is empty for the columns after it.
         // Checked against the searches as first written, cell by cell.
-        FillCase{"FilledPieceTakenBackByTheHazardSearches", {".......", ".O.....", "OXX.XO.", "XOX.OX.", "OOX.OO.", "OXO.XX."}, {}, 0, {}}),
+        FillCase{"FilledPieceTakenBackByTheHazardSearches", {".......", ".O.....", "OXX.XO.", "XOX.OX.", "OOX.OO.", "OXO.XX."}, {}, NONE, {}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(StackFill, KeptReservedFlagsChangeTheNextAnswer) {
@@ -393,18 +385,14 @@ TEST(StackFill, KeptReservedFlagsChangeTheNextAnswer) {
     const Position position = positionFromPicture(
         {".......", ".......", "....X.O", "O.X.XOO", "O.X.OXO", "OXOXXOX"});
     SearchMemory memory;
-    std::int32_t first = UNTOUCHED;
-    findStackFillColumn(memory, position.board, first, position.heights, ColumnFlags{});
-    std::int32_t second = UNTOUCHED;
-    findStackFillColumn(memory, position.board, second, position.heights, ColumnFlags{});
-    EXPECT_EQ(first, 0);
+    const std::optional<Column> first = findStackFillColumn(memory, position, UnsafeColumns{});
+    const std::optional<Column> second = findStackFillColumn(memory, position, UnsafeColumns{});
+    EXPECT_EQ(first, NONE);
     EXPECT_EQ(second, 4);
     // With the scratch reserved flags as they were at the start, the first
     // answer comes back.
-    memory.fillReserved = ColumnFlags{};
-    std::int32_t again = UNTOUCHED;
-    findStackFillColumn(memory, position.board, again, position.heights, ColumnFlags{});
-    EXPECT_EQ(again, 0);
+    memory.fillReserved = ReservedColumns{};
+    EXPECT_EQ(findStackFillColumn(memory, position, UnsafeColumns{}), NONE);
 }
 
 // ---- open line building ----
@@ -413,13 +401,10 @@ using LineCase = FlaggedCase;
 
 class LineBuildingTable : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(LineBuildingTable, AlwaysWritesItsChoice) {
+TEST_P(LineBuildingTable, AnswersItsChoice) {
     const LineCase& c = GetParam();
     const Position position = positionFromPicture(c.picture);
-    std::int32_t column = UNTOUCHED;
-    findLineBuildingColumn(position.board, position.heights, column, c.piece, flagsOn(c.unsafe),
-                           flagsOn(c.reserved));
-    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(findLineBuildingColumn(position, c.piece, flagsOn(c.unsafe), reservedOn(c.reserved)), c.column);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,9 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Flags 1, 2, 5, 6; 2 and 5 are equally near the middle: the right wins.
         LineCase{"WorkedExample", {".......", ".......", ".......", ".......", ".......", "..XX..."}, 'X', {}, {}, 5},
-        LineCase{"EmptyBoardWritesZero", {".......", ".......", ".......", ".......", ".......", "......."}, 'X', {}, {}, 0},
-        LineCase{"OnePieceIsNotEnough", {".......", ".......", ".......", ".......", ".......", "...X..."}, 'X', {}, {}, 0},
-        LineCase{"HumanNeverInAnEmptyColumn", {".......", ".......", ".......", ".......", ".......", "..OO..."}, 'O', {}, {}, 0},
+        LineCase{"EmptyBoardAnswersNone", {".......", ".......", ".......", ".......", ".......", "......."}, 'X', {}, {}, NONE},
+        LineCase{"OnePieceIsNotEnough", {".......", ".......", ".......", ".......", ".......", "...X..."}, 'X', {}, {}, NONE},
+        LineCase{"HumanNeverInAnEmptyColumn", {".......", ".......", ".......", ".......", ".......", "..OO..."}, 'O', {}, {}, NONE},
         LineCase{"UnsafeColumnNotFlagged", {".......", ".......", ".......", ".......", ".......", "..XX..."}, 'X', {5}, {}, 6},
         LineCase{"ReservedColumnNotAnswered", {".......", ".......", ".......", ".......", ".......", "..XX..."}, 'X', {}, {5}, 6},
         LineCase{"OtherPieceClosesLines", {".......", ".......", ".......", ".......", ".......", "..XXO.."}, 'X', {}, {}, 2},
@@ -444,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CentreTakesOverFromSeven", {".......", ".......", ".......", ".......", ".......", "....XX."}, 'X', {}, {}, 4},
         // Column 2 (height 2) is nearer the middle than 5 or 4 (height 0).
         LineCase{"StrictlyNearerLeft", {".......", ".......", ".......", ".......", ".X.....", ".X...XX"}, 'X', {}, {}, 2},
-        LineCase{"FullColumnNeverAnswered", {"..X....", "..X....", "..O....", "..X....", "..X....", "..O...."}, 'X', {}, {}, 0}),
+        LineCase{"FullColumnNeverAnswered", {"..X....", "..X....", "..O....", "..X....", "..X....", "..O...."}, 'X', {}, {}, NONE}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

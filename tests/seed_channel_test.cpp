@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include "console/seed_channel.h"
+#include "game/random_column.h"
 #include "tests/support.h"
 
 namespace {
 
-const std::string NAME = "vintorla.num";
+const std::string NAME(SEED_FILE_NAME);
 
 struct ChannelFixture {
     ScratchDirectory directory;
@@ -78,7 +79,7 @@ TEST_P(ReadRealFromFile, ScansLikeAnIntegerLine) {
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->category, c.category);
         EXPECT_EQ(shown->number, c.number);
-        EXPECT_NE(shown->message.find(" error in file vintorla.num"), std::string::npos);
+        EXPECT_NE(shown->message.find(" error in file " + NAME), std::string::npos);
     }
 }
 
@@ -103,12 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Opens that fail: the report, or a silent resume when a resume point is armed.
 struct OpenFailureCase {
     const char* name;
-    const char* path;
+    const char* folder;     // "" or a folder of the scratch directory, before the file's name
     OpenMode mode;
     bool directoryInPlace;  // a directory where the file would be
     bool armed;
     IoOutcome outcome;
-    const char* message;    // of the report; "" when none is written
+    const char* failure;    // the report's failure, before " error in file"; "" when none is written
     int category;
     int number;
 };
@@ -118,18 +119,19 @@ class OpenFailures : public ::testing::TestWithParam<OpenFailureCase> {};
 TEST_P(OpenFailures, ReportOrResume) {
     const OpenFailureCase& c = GetParam();
     ChannelFixture f;
+    const std::string path = c.folder + NAME;
     if (c.directoryInPlace) {
-        ASSERT_EQ(::mkdirat(f.directory.fd(), c.path, 0755), 0);
+        ASSERT_EQ(::mkdirat(f.directory.fd(), path.c_str(), 0755), 0);
     }
     if (c.armed) armResumePoint(f.console());
-    EXPECT_EQ(openFileChannel(f.console(), f.channel(), c.path, c.mode), c.outcome);
-    if (*c.message == '\0') {
+    EXPECT_EQ(openFileChannel(f.console(), f.channel(), path, c.mode), c.outcome);
+    if (*c.failure == '\0') {
         EXPECT_EQ(f.fixture.output(), "");
         return;
     }
     const auto shown = f.failure();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->message, c.message);
+    EXPECT_EQ(shown->message, c.failure + (" error in file " + path));
     EXPECT_EQ(shown->category, c.category);
     EXPECT_EQ(shown->number, c.number);
 }
@@ -137,16 +139,16 @@ TEST_P(OpenFailures, ReportOrResume) {
 INSTANTIATE_TEST_SUITE_P(
     Opens, OpenFailures,
     ::testing::Values(
-        OpenFailureCase{"MissingFile", "vintorla.num", OPEN_EXISTING, false, false, IoOutcome::Stopped,
-                        "File not found error in file vintorla.num", 10, 1032},
-        OpenFailureCase{"MissingDirectory", "missing/vintorla.num", OPEN_CREATE, false, false, IoOutcome::Stopped,
-                        "File not found error in file missing/vintorla.num", 10, 1033},
-        OpenFailureCase{"ArmedMissingFileResumesSilently", "vintorla.num", OPEN_EXISTING, false, true,
+        OpenFailureCase{"MissingFile", "", OPEN_EXISTING, false, false, IoOutcome::Stopped,
+                        "File not found", 10, 1032},
+        OpenFailureCase{"MissingDirectory", "missing/", OPEN_CREATE, false, false, IoOutcome::Stopped,
+                        "File not found", 10, 1033},
+        OpenFailureCase{"ArmedMissingFileResumesSilently", "", OPEN_EXISTING, false, true,
                         IoOutcome::Resumed, "", 0, 0},
-        OpenFailureCase{"DirectoryInPlaceExisting", "vintorla.num", OPEN_EXISTING, true, false, IoOutcome::Stopped,
-                        "Protected file error in file vintorla.num", 11, 1035},
-        OpenFailureCase{"DirectoryInPlaceCreate", "vintorla.num", OPEN_CREATE, true, false, IoOutcome::Stopped,
-                        "Protected file error in file vintorla.num", 11, 1035}),
+        OpenFailureCase{"DirectoryInPlaceExisting", "", OPEN_EXISTING, true, false, IoOutcome::Stopped,
+                        "Protected file", 11, 1035},
+        OpenFailureCase{"DirectoryInPlaceCreate", "", OPEN_CREATE, true, false, IoOutcome::Stopped,
+                        "Protected file", 11, 1035}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
@@ -161,7 +163,7 @@ TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
     ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
     EXPECT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Stopped);
     ASSERT_TRUE(f.failure());
-    EXPECT_EQ(f.failure()->message, "Device full error in file vintorla.num");
+    EXPECT_EQ(f.failure()->message, "Device full error in file " + NAME);
     EXPECT_EQ(f.failure()->number, 1028);
 }
 
@@ -179,7 +181,7 @@ TEST(SeedChannel, ReadOnlyFileOpensAndItsFirstWriteFails) {
         if (readReal(f.console(), f.channel(), value) != IoOutcome::Done || value != 0.798F) return "not read";
         if (writeReal(f.console(), f.channel(), 0.5F) != IoOutcome::Stopped) return "written";
         const auto shown = f.failure();
-        if (!shown || shown->message != "Protected file error in file vintorla.num") return "no protected-file report";
+        if (!shown || shown->message != "Protected file error in file " + NAME) return "no protected-file report";
         return "";
     });
     if (!result) GTEST_SKIP() << "no unprivileged process to try a read-only file with";

@@ -6,6 +6,7 @@
 # left out with a message, and then the whole test is a skip (exit 77),
 # never a pass.
 set -u
+seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
@@ -36,7 +37,7 @@ fi
 INPUT='\n1\nno\n0\n'
 
 report() {  # category-name number status-hex; "x" keeps the last line end through $(...)
-  printf '\r\n? Error: %s error in file vintorla.num\r\n  Error Code%5d, Status  %s\r\nx' "$1" "$2" "$3"
+  printf '\r\n? Error: %s error in file %s\r\n  Error Code%5d, Status  %s\r\nx' "$1" "$seed_file" "$2" "$3"
 }
 
 # check NAME UNPRIVILEGED EXPECTED-REPORT EXPECTED-FILES-AFTER; runs in $work
@@ -68,9 +69,9 @@ check() {
 fresh() { rm -rf "$scratch/play"; mkdir "$scratch/play"; chmod 755 "$scratch/play"; work=$scratch/play; }
 
 fresh
-printf '   7.980000E-001\r\n' > "$work/vintorla.num"; chmod 444 "$work/vintorla.num"
-if check "read-only seed file" yes "$(report 'Protected file' 1035 000B)" "vintorla.num " &&
-   [ "$(cat "$work/vintorla.num")" != "$(printf '   7.980000E-001\r\n')" ]; then
+printf '   7.980000E-001\r\n' > "$work/$seed_file"; chmod 444 "$work/$seed_file"
+if check "read-only seed file" yes "$(report 'Protected file' 1035 000B)" "$seed_file " &&
+   [ "$(cat "$work/$seed_file")" != "$(printf '   7.980000E-001\r\n')" ]; then
   echo "read-only seed file: its content changed"; fail=1
 fi
 
@@ -80,13 +81,13 @@ check "directory that cannot be written" yes "$(report 'Protected file' 1035 000
 chmod 755 "$work"
 
 fresh
-mkdir "$work/vintorla.num"
-check "directory in the seed file's place" no "$(report 'Protected file' 1035 000B)" "vintorla.num "
+mkdir "$work/$seed_file"
+check "directory in the seed file's place" no "$(report 'Protected file' 1035 000B)" "$seed_file "
 
 if [ -w /dev/full ]; then
   fresh
-  ln -s /dev/full "$work/vintorla.num"
-  check "seed file linked to /dev/full" no "$(report 'Device full' 1028 0008)" "vintorla.num "
+  ln -s /dev/full "$work/$seed_file"
+  check "seed file linked to /dev/full" no "$(report 'Device full' 1028 0008)" "$seed_file "
 else
   skip "seed file linked to /dev/full" "/dev/full cannot be written here"
 fi

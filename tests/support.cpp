@@ -6,6 +6,7 @@
 #include <sstream>
 #include <regex>
 #include <stdexcept>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -28,13 +29,13 @@ ScratchDirectory::~ScratchDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void ScratchDirectory::write(const std::string& name, std::string_view content) const {
-    std::ofstream file(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+void ScratchDirectory::write(std::string_view name, std::string_view content) const {
+    std::ofstream file(path_ + "/" + std::string(name), std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-std::optional<std::string> ScratchDirectory::read(const std::string& name) const {
-    return readWholeFile(path_ + "/" + name);
+std::optional<std::string> ScratchDirectory::read(std::string_view name) const {
+    return readWholeFile(path_ + "/" + std::string(name));
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -50,20 +51,46 @@ struct RunFixture::Streams {
     std::ostringstream output;
 };
 
-RunFixture::RunFixture(std::string input, int directory)
+RunFixture::RunFixture(std::string input, int directory, Language language)
     : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
     streams_->input.str(std::move(input));
-    startRun(*run, streams_->input, streams_->output, directory);
+    startRun(*run, streams_->input, streams_->output, {.language = language, .directory = directory});
 }
 
 std::string RunFixture::output() const { return streams_->output.str(); }
 
-Session playSession(std::string_view input, const ScratchDirectory& directory) {
-    RunFixture fixture(std::string(input), directory.fd());
+Session playSession(std::string_view input, const ScratchDirectory& directory, Language language) {
+    RunFixture fixture(std::string(input), directory.fd(), language);
     Session session;
     session.status = runProgram(*fixture.run);
     session.output = fixture.output();
     return session;
+}
+
+std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirectory) {
+    std::vector<std::string> arguments = {"vintorla"};
+    if (const auto args = readWholeFile(caseDirectory + "/args")) {
+        std::istringstream lines(*args);
+        for (std::string line; std::getline(lines, line);) arguments.push_back(line);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    const Options options = parseOptions(static_cast<int>(argv.size()), argv.data());
+    if (options.request != Request::Play) return std::nullopt;
+    return options.settings;
+}
+
+std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, const ScratchDirectory& directory) {
+    const auto input = readWholeFile(caseDirectory + "/input");
+    const auto settings = transcriptCaseSettings(caseDirectory);
+    if (!input || !settings) return std::nullopt;
+    if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) {
+        directory.write(SEED_FILE_NAME, *seed);
+    }
+    CasePlayed played;
+    played.session = playSession(*input, directory, settings->language);
+    played.seedAfter = directory.read(SEED_FILE_NAME);
+    return played;
 }
 
 Position positionFromPicture(const Picture& rowsTopFirst) {
@@ -74,10 +101,11 @@ Position positionFromPicture(const Picture& rowsTopFirst) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             const char cell = text[static_cast<std::size_t>(c - 1)];
             if (cell == 'O' || cell == 'X') {
-                setCell(position.board, row, c, cell);
-                if (heightOf(position.heights, c) == 0) heightOf(position.heights, c) = row;
+                setCell(position, row, c, cell);
+                std::int32_t& height = position.heights[static_cast<std::size_t>(c)];
+                if (height == 0) height = row;
             } else if (cell == 'o' || cell == 'x') {
-                setCell(position.board, row, c, cell == 'o' ? HUMAN_PIECE : COMPUTER_PIECE);
+                setCell(position, row, c, cell == 'o' ? HUMAN_PIECE : COMPUTER_PIECE);
             }
         }
         --row;
@@ -89,7 +117,7 @@ Position positionFromMoves(std::string_view columns, char firstPiece) {
     Position position;
     char piece = firstPiece;
     for (char column : columns) {
-        dropPiece(position.board, position.heights, column - '0', piece);
+        dropPiece(position, column - '0', piece);
         piece = piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE;
     }
     return position;
@@ -150,18 +178,18 @@ std::optional<std::string> inUnprivilegedChild(const std::function<std::string()
 
 // The scan as the rules give it: every cell of the piece, row 1 to 6 and
 // column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Board& board) {
+bool scanForFour(char piece, const Position& position) {
     const int steps[5][2] = {{0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (int r = 1; r <= BOARD_ROWS; ++r) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-            if (cellAt(board, r, c) != piece) continue;
+            if (cellAt(position, r, c) != piece) continue;
             for (const auto& step : steps) {
                 const int lastRow = r + 3 * step[0];
                 const int lastColumn = c + 3 * step[1];
                 if (lastRow < 1 || lastRow > BOARD_ROWS || lastColumn < 1 || lastColumn > BOARD_COLUMNS) continue;
                 int count = 0;
                 for (int k = 1; k <= 3; ++k) {
-                    if (cellAt(board, r + k * step[0], c + k * step[1]) == piece) ++count;
+                    if (cellAt(position, r + k * step[0], c + k * step[1]) == piece) ++count;
                 }
                 if (count == 3) return true;
             }

@@ -20,8 +20,8 @@ public:
 
     const std::string& path() const { return path_; }
     int fd() const { return fd_; }
-    void write(const std::string& name, std::string_view content) const;
-    std::optional<std::string> read(const std::string& name) const;
+    void write(std::string_view name, std::string_view content) const;
+    std::optional<std::string> read(std::string_view name) const;
 
 private:
     std::string path_;
@@ -31,18 +31,34 @@ private:
 struct Session {
     std::string output;
     int status = -1;
+    bool operator==(const Session&) const = default;
 };
 
 // A whole file's bytes, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // Plays one whole run with this console input, the seed file in `directory`.
-Session playSession(std::string_view input, const ScratchDirectory& directory);
+Session playSession(std::string_view input, const ScratchDirectory& directory,
+                    Language language = Language::Catalan);
+
+// One recorded case of tests/transcripts played: in `directory`, from its
+// input and seed-before, with the options of its args file (one argument
+// a line; none without the file). Nothing when the case has no input or
+// its args are not a game's.
+struct CasePlayed {
+    Session session;
+    std::optional<std::string> seedAfter;
+};
+std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, const ScratchDirectory& directory);
+
+// The options of a case's args file, nothing when it holds no game's.
+std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirectory);
 
 // A run whose console reads `input` and writes into a string, for driving
 // the console and channel operations directly.
 struct RunFixture {
-    explicit RunFixture(std::string input = "", int directory = AT_FDCWD);
+    explicit RunFixture(std::string input = "", int directory = AT_FDCWD,
+                        Language language = Language::Catalan);
     std::string output() const;
     std::unique_ptr<Run> run;
 
@@ -57,10 +73,6 @@ private:
 // puts them: the height is the row of the column's highest 'O' or 'X'.
 using Picture = std::array<std::string_view, BOARD_ROWS>;
 
-struct Position {
-    Board board = emptyBoard();
-    ColumnHeights heights{};
-};
 Position positionFromPicture(const Picture& rowsTopFirst);
 
 // A position from moves played in turn from the start, 'O' first unless said.
@@ -68,7 +80,7 @@ Position positionFromMoves(std::string_view columns, char firstPiece = HUMAN_PIE
 
 // The line test as the rules write it, cell by cell: every cell of the piece,
 // row 1 to 6 and column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Board& board);
+bool scanForFour(char piece, const Position& board);
 
 // The category and failure number a failure report shows, if there is one.
 struct ShownFailure {

@@ -4,10 +4,11 @@
 # line below it, a refused answer brings the prompt back, and the board is
 # redrawn after a move.
 set -u
+seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
 game=$(realpath "$1")
 . "$(dirname "$0")/tmux_support.sh"
 mkdir "$tmux_dir/play"
-printf '   2.000000E-001\r\n' > "$tmux_dir/play/vintorla.num"
+printf '   2.000000E-001\r\n' > "$tmux_dir/play/$seed_file"
 start_in_tmux "cd '$tmux_dir/play' && env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 '$game'"
 
 # The line of the screen after the last line matching the pattern.

@@ -5,6 +5,7 @@
 //   output       the expected console output, byte for byte
 //   seed-after   the expected seed file at the end (absent: none)
 //   status       the expected exit status
+//   args         the options, one a line (absent: none, a Catalan game)
 // The expected files are written by a separate command,
 // build/test/tests/record_transcripts CASE...; review every such change
 // before committing it.
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/dialogue.h"
 #include "tests/support.h"
 
 namespace {
@@ -53,31 +55,83 @@ class Transcript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
     const fs::path dir = fs::path(TRANSCRIPT_DIR) / GetParam();
-    const auto input = readFile(dir / "input");
-    ASSERT_TRUE(input) << "a case needs an input file";
-
     ScratchDirectory scratch;
-    if (const auto seed = readFile(dir / "seed-before")) scratch.write("vintorla.num", *seed);
-    const Session session = playSession(*input, scratch);
-    const auto seedAfter = scratch.read("vintorla.num");
+    const auto played = playTranscriptCase(dir.string(), scratch);
+    ASSERT_TRUE(played) << "a case needs an input file, and args (if any) that play a game";
 
     const auto output = readFile(dir / "output");
     const auto status = readFile(dir / "status");
     ASSERT_TRUE(output && status) << "record the case first";
-    EXPECT_TRUE(session.output == *output) << firstDifference(*output, session.output);
-    EXPECT_EQ(session.status, std::stoi(*status));
-    EXPECT_EQ(seedAfter, readFile(dir / "seed-after"));
+    EXPECT_TRUE(played->session.output == *output) << firstDifference(*output, played->session.output);
+    EXPECT_EQ(played->session.status, std::stoi(*status));
+    EXPECT_EQ(played->seedAfter, readFile(dir / "seed-after"));
     // The run touches no other file.
     for (const auto& entry : fs::directory_iterator(scratch.path())) {
-        EXPECT_EQ(entry.path().filename(), "vintorla.num");
+        EXPECT_EQ(entry.path().filename(), SEED_FILE_NAME);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(caseNames()),
-                         [](const auto& tested) {
-                             std::string name = tested.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+std::string testName(const ::testing::TestParamInfo<std::string>& tested) {
+    std::string name = tested.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(caseNames()), testName);
+
+// The Catalan cases, those without options.
+std::vector<std::string> catalanCaseNames() {
+    std::vector<std::string> names;
+    for (const std::string& name : caseNames()) {
+        if (!fs::exists(fs::path(TRANSCRIPT_DIR) / name / "args")) names.push_back(name);
+    }
+    return names;
+}
+
+// English output turned back into Catalan: every line that is an English
+// record becomes its Catalan record.
+std::string inCatalan(const std::string& englishOutput) {
+    const auto english = recordsOf(dialogueIn(Language::English));
+    const auto catalan = recordsOf(dialogueIn(Language::Catalan));
+    std::string result;
+    std::size_t from = 0;
+    while (from < englishOutput.size()) {
+        std::size_t end = englishOutput.find("\r\n", from);
+        if (end == std::string::npos) end = englishOutput.size();
+        const std::string_view line(englishOutput.data() + from, end - from);
+        const auto found = std::find(english.begin(), english.end(), line);
+        result += found == english.end() ? line : catalan[static_cast<std::size_t>(found - english.begin())];
+        result += englishOutput.substr(end, 2);
+        from = end + 2;
+    }
+    return result;
+}
+
+class InEnglish : public ::testing::TestWithParam<std::string> {};
+
+// The words are all that the language changes: the same input gives the
+// same game, status and seed file, and the Catalan bytes once the English
+// records are put back.
+TEST_P(InEnglish, PlaysTheSameGame) {
+    const fs::path dir = fs::path(TRANSCRIPT_DIR) / GetParam();
+    const auto input = readFile(dir / "input");
+    ASSERT_TRUE(input);
+    const auto seed = readFile(dir / "seed-before");
+    ScratchDirectory catalanScratch;
+    ScratchDirectory englishScratch;
+    if (seed) {
+        catalanScratch.write(SEED_FILE_NAME, *seed);
+        englishScratch.write(SEED_FILE_NAME, *seed);
+    }
+    const Session catalan = playSession(*input, catalanScratch, Language::Catalan);
+    const Session english = playSession(*input, englishScratch, Language::English);
+    EXPECT_NE(english.output, catalan.output) << "every run writes the title screen, in its language";
+    EXPECT_EQ(english.status, catalan.status);
+    EXPECT_EQ(englishScratch.read(SEED_FILE_NAME), catalanScratch.read(SEED_FILE_NAME));
+    const std::string backInCatalan = inCatalan(english.output);
+    EXPECT_TRUE(backInCatalan == catalan.output) << firstDifference(catalan.output, backInCatalan);
+}
+
+INSTANTIATE_TEST_SUITE_P(CatalanInputs, InEnglish, ::testing::ValuesIn(catalanCaseNames()), testName);
 
 }  // namespace

@@ -2,12 +2,13 @@
 # Plays a recorded transcript case with the real program under memcheck:
 # no memory error, no leak, and the output byte for byte as recorded.
 set -u
+seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
 game=$1 case=$2
 if ! command -v valgrind >/dev/null; then echo "SKIP: valgrind is missing"; exit 77; fi
 if ! error=$(valgrind -q true 2>&1); then echo "SKIP: valgrind cannot run here: $error"; exit 77; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-[ -f "$case/seed-before" ] && cp "$case/seed-before" "$work/vintorla.num"
+[ -f "$case/seed-before" ] && cp "$case/seed-before" "$work/$seed_file"
 (cd "$work" && valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect \
     "$game" < "$case/input" > "$work/out.bin" 2> "$work/valgrind.log")
 status=$?

@@ -56,8 +56,8 @@ std::vector<Turn> corpusFor(int level) {
         Strategy recordThenPlay = [&](const GameState& state, MoveGenerator& generator) {
             const int column = game.human(state, generator);
             Turn turn{state, run.searches};
-            if (heightOf(turn.game.columnHeights, column) < BOARD_ROWS) {
-                dropPiece(turn.game.board, turn.game.columnHeights, column, HUMAN_PIECE);
+            if (heightOf(turn.game.position, column) < BOARD_ROWS) {
+                dropPiece(turn.game.position, column, HUMAN_PIECE);
                 turn.game.unsafeColumns[static_cast<std::size_t>(column)] = 0;
                 turn.game.reservedColumns[static_cast<std::size_t>(column)] = 0;
                 turn.game.markerRow = blankMarkerRow();
@@ -73,7 +73,7 @@ std::vector<Turn> corpusFor(int level) {
         std::istream input(&player);
         std::ostringstream output;
         setSeedFile(game.seedFile);
-        startRun(run, input, output, seedDirectory());
+        startRun(run, input, output, {.directory = seedDirectory()});
         runProgram(run);
     }
     return turns;
@@ -84,7 +84,7 @@ std::vector<Turn> corpusFor(int level) {
 bool firstOpenColumn(void* owner) {
     GameState& game = *static_cast<GameState*>(owner);
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) < BOARD_ROWS) {
+        if (heightOf(game.position, c) < BOARD_ROWS) {
             game.chosenColumn = c;
             return true;
         }
@@ -98,7 +98,7 @@ void runTurns(benchmark::State& state, bool withSeedFile) {
     static Run work;
     std::istringstream input;
     std::ostringstream output;
-    startRun(work, input, output, seedDirectory());
+    startRun(work, input, output, {.directory = seedDirectory()});
     const RandomColumnSource randomColumn =
         withSeedFile ? randomColumnOf(work) : RandomColumnSource{firstOpenColumn, &work.game};
     std::size_t next = 0;

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         Discard shown;
         std::istream in(&typed);
         std::ostream out(&shown);
-        startRun(run, in, out, directory);
+        startRun(run, in, out, {.directory = directory});
         runProgram(run);
         typed.finish();
         if (perLine.size() < typed.micros.size()) perLine.resize(typed.micros.size());

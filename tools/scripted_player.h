@@ -67,7 +67,7 @@ inline int randomOpenColumn(const GameState& game, MoveGenerator& generator) {
     int open[BOARD_COLUMNS];
     int count = 0;
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.columnHeights, c) < BOARD_ROWS) open[count++] = c;
+        if (heightOf(game.position, c) < BOARD_ROWS) open[count++] = c;
     }
     return count == 0 ? 0 : open[generator.below(static_cast<std::uint32_t>(count))];
 }
@@ -76,10 +76,10 @@ inline int randomOpenColumn(const GameState& game, MoveGenerator& generator) {
 // line through its landing cell? The tools' own rule test, kept apart from
 // the game's searches so that a fault there cannot hide in the player too.
 inline bool dropWins(const GameState& game, int c, char piece) {
-    const int r = heightOf(game.columnHeights, c) + 1;
+    const int r = heightOf(game.position, c) + 1;
     auto holds = [&](int row, int column) {
         return row >= 1 && row <= BOARD_ROWS && column >= 1 && column <= BOARD_COLUMNS &&
-               cellAt(game.board, row, column) == piece;
+               cellAt(game.position, row, column) == piece;
     };
     static constexpr int DIRECTIONS[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
     for (const auto& [dr, dc] : DIRECTIONS) {
@@ -97,7 +97,7 @@ inline bool dropWins(const GameState& game, int c, char piece) {
 // blunder into any open column. It reaches the positions where hazards,
 // stacked threats and forcing moves decide, which a random mover rarely does.
 inline int strongColumn(const GameState& game, MoveGenerator& generator) {
-    auto open = [&](int c) { return heightOf(game.columnHeights, c) < BOARD_ROWS; };
+    auto open = [&](int c) { return heightOf(game.position, c) < BOARD_ROWS; };
     if (generator.below(10) == 0) return randomOpenColumn(game, generator);
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
         if (open(c) && dropWins(game, c, HUMAN_PIECE)) return c;
@@ -111,9 +111,9 @@ inline int strongColumn(const GameState& game, MoveGenerator& generator) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
         if (!open(c)) continue;
         // The computer's winning cell just above the human's piece?
-        if (heightOf(game.columnHeights, c) + 1 < BOARD_ROWS) {
+        if (heightOf(game.position, c) + 1 < BOARD_ROWS) {
             GameState after = game;
-            dropPiece(after.board, after.columnHeights, c, HUMAN_PIECE);
+            dropPiece(after.position, c, HUMAN_PIECE);
             if (dropWins(after, c, COMPUTER_PIECE)) continue;
         }
         weight[c] = CENTRE_WEIGHT[c];

@@ -87,7 +87,7 @@ GameResult playGame(Run& run, const SignatureGame& game, int directory) {
                           game.generatorSeed);
     std::istream input(&player);
     std::ostringstream output;
-    startRun(run, input, output, directory);
+    startRun(run, input, output, {.directory = directory});
     const int status = runProgram(run);
     Hash hash;
     for (int column : player.columnsTyped()) hash.add(std::to_string(column));
@@ -95,7 +95,7 @@ GameResult playGame(Run& run, const SignatureGame& game, int directory) {
     hash.add(seedFile(directory));
     hash.add(std::to_string(status));
     GameResult result{hash.value, 0};
-    for (int c = 1; c <= BOARD_COLUMNS; ++c) result.moves += heightOf(run.game.columnHeights, c);
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) result.moves += heightOf(run.game.position, c);
     return result;
 }
 

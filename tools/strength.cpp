@@ -21,11 +21,10 @@
 namespace {
 
 int lookahead(const GameState& game, MoveGenerator& generator) {
-    std::int32_t column = 0;
     SearchMemory memory;
-    findWinningColumn(memory, game.board, column, game.columnHeights, HUMAN_PIECE);
-    if (column == 0) findWinningColumn(memory, game.board, column, game.columnHeights, COMPUTER_PIECE);
-    return column != 0 ? column : randomOpenColumn(game, generator);
+    std::optional<Column> column = findWinningColumn(memory, game.position, HUMAN_PIECE);
+    if (!column) column = findWinningColumn(memory, game.position, COMPUTER_PIECE);
+    return column ? *column : randomOpenColumn(game, generator);
 }
 
 struct Tally {
@@ -44,13 +43,13 @@ Tally playSeries(int level, const Strategy& human, int games, int directory) {
         ScriptedPlayer player(theRun, {"", std::to_string(level), game % 2 == 0 ? "si" : "no"}, human, seed);
         std::istream input(&player);
         std::ostringstream output;
-        startRun(theRun, input, output, directory);
+        startRun(theRun, input, output, {.directory = directory});
         if (runProgram(theRun) != 0) {
             std::fprintf(stderr, "a game ended with a failure report\n");
             std::exit(1);
         }
-        if (hasFourInRow(COMPUTER_PIECE, theRun.game.board)) ++tally.wins;
-        else if (hasFourInRow(HUMAN_PIECE, theRun.game.board)) ++tally.losses;
+        if (hasFourInRow(COMPUTER_PIECE, theRun.game.position)) ++tally.wins;
+        else if (hasFourInRow(HUMAN_PIECE, theRun.game.position)) ++tally.losses;
         else ++tally.draws;
     }
     return tally;

@@ -3,7 +3,8 @@
 # the site and the native program, and runs the tests (headless chromium
 # driven by puppeteer-core) against the site served from 127.0.0.1. Exits
 # non-zero on any failure; the last line says how many passed and failed.
-# Screenshots of failed tests stay in build/web/test-artifacts/.
+# Screenshots of failed tests stay in build/web/test-artifacts/; pictures of
+# the page at desktop and phone sizes go to build/web/screens/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/lib/setup.sh"
@@ -14,5 +15,11 @@ run_stage web-native "Building the native game to compare with" cmake --workflow
 artifacts="$top/build/web/test-artifacts"
 rm -rf "$artifacts"
 # The tests bound themselves; timeout is the last resort should they hang.
+# Both files run whatever the first gives; either failing fails the script.
+status=0
 timeout --kill-after=10 900 node "$top/web/test/browser-test.js" \
-  "$top/build/web/site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla"
+  "$top/build/web/site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
+timeout --kill-after=10 900 node "$top/web/test/page-test.js" \
+  "$top/build/web/site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
+  "$top/build/web/screens" || status=1
+exit "$status"

@@ -4,10 +4,13 @@
 #include <emscripten.h>
 
 #include <array>
+#include <iostream>
+#include <optional>
 #include <istream>
 #include <ostream>
 #include <streambuf>
 
+#include "game/options.h"
 #include "game/run.h"
 
 // Up to `capacity` bytes of typed input, waiting while none is there: a
@@ -87,8 +90,14 @@ Run theRun;  // all state lives for the whole run
 
 }  // namespace
 
-int main() {
-    startRun(theRun, input, output);
+// The page passes the player's language as the command line's --lang.
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    if (const std::optional<int> status = answerOptions(options, output, std::cerr)) {
+        endOfRun(*status);
+        return *status;
+    }
+    startRun(theRun, input, output, options.settings);
     const int status = runProgram(theRun);
     endOfRun(status);
     return status;

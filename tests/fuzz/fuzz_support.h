@@ -9,6 +9,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "game/random_column.h"
+
+// The seed file's name as the system calls want it.
+inline const char* seedFileName() {
+    static const std::string name(SEED_FILE_NAME);
+    return name.c_str();
+}
+
 // One directory for the whole fuzzing process, under TMPDIR when set (so
 // that tools/fuzz.sh removes it); each input starts from a fresh seed file
 // (or none).
@@ -23,8 +31,8 @@ inline int fuzzDirectory() {
 }
 
 inline void writeSeedFile(const std::string& content) {
-    ::unlinkat(fuzzDirectory(), "vintorla.num", 0);
-    const int fd = ::openat(fuzzDirectory(), "vintorla.num", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlinkat(fuzzDirectory(), seedFileName(), 0);
+    const int fd = ::openat(fuzzDirectory(), seedFileName(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) std::abort();
     if (!content.empty() && ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
         std::abort();
@@ -33,7 +41,7 @@ inline void writeSeedFile(const std::string& content) {
 }
 
 inline std::optional<std::string> readSeedFile() {
-    const int fd = ::openat(fuzzDirectory(), "vintorla.num", O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(fuzzDirectory(), seedFileName(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::string content;
     char buffer[256];

@@ -36,7 +36,7 @@ struct Channel {
     }
 };
 
-const char* const NAME = "vintorla.num";
+const std::string_view NAME = SEED_FILE_NAME;
 
 // Writes the value over the file as the game does and returns what it holds.
 std::string rewrite(Channel& c, OpenMode mode, float value) {

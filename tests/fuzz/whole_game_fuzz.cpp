@@ -24,11 +24,11 @@ Run theRun;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const char* seed = SEED_FILES[data[0] % SEED_FILES.size()];
-    if (seed == nullptr) ::unlinkat(fuzzDirectory(), "vintorla.num", 0);
+    if (seed == nullptr) ::unlinkat(fuzzDirectory(), seedFileName(), 0);
     else writeSeedFile(seed);
     std::istringstream input(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     std::ostringstream output;
-    startRun(theRun, input, output, fuzzDirectory());
+    startRun(theRun, input, output, {.directory = fuzzDirectory()});
     const int status = runProgram(theRun);
     if (status != 0 && status != 1) std::abort();
     if (status == 1 && output.str().find("\r\n? Error: ") == std::string::npos) std::abort();

@@ -12,9 +12,9 @@
 
 const fs = require('fs');
 const path = require('path');
-const childProcess = require('child_process');
-const { serve } = require('../serve.js');
-const { launchBrowser, pressWithControl, typeKeys, waitForReadOrEnd } = require('./driver.js');
+const {
+  pressWithControl, runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage,
+} = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
@@ -36,28 +36,9 @@ const REQUIRED = [
   'end-of-input-at-column',         // Ctrl-D at the column prompt
 ];
 
-// ---- reading the transcripts ----
+const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 
-function readIfThere(file) {
-  return fs.existsSync(file) ? fs.readFileSync(file) : null;
-}
-
-function loadTranscript(name) {
-  const dir = path.join(transcriptsDir, name);
-  return {
-    name,
-    input: fs.readFileSync(path.join(dir, 'input')),
-    output: fs.readFileSync(path.join(dir, 'output')),
-    status: Number(fs.readFileSync(path.join(dir, 'status'), 'latin1').trim()),
-    seedBefore: readIfThere(path.join(dir, 'seed-before')),
-    seedAfter: readIfThere(path.join(dir, 'seed-after')),
-  };
-}
-
-// A byte string as the page keeps it in localStorage: one character per byte.
-function asStored(bytes) {
-  return bytes === null ? null : bytes.toString('latin1');
-}
+const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 
 // Only printable ASCII, line ends and the end-of-file mark have keys.
 function untypeable(input) {
@@ -67,97 +48,26 @@ function untypeable(input) {
 
 // ---- driving the page ----
 
+// The page's language for a transcript's options: the page gives --lang=en
+// and nothing else.
+function languageFor(args) {
+  if (args.length === 0) return null;
+  return args.length === 1 && args[0] === '--lang=en' ? 'en' : undefined;
+}
+
 // Opens the page in a fresh browser context whose localStorage holds `seed`
-// (null: no seed file) before the page's first load, runs body(page), and
-// returns its faults; on a fault or an error a screenshot is kept.
-async function withPage(env, seed, body) {
-  const context = await env.browser.createBrowserContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(WAIT_MS);
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  try {
-    await page.evaluateOnNewDocument((stored) => {
-      // Only before the first load: a reload must find what the game saved.
-      if (sessionStorage.getItem('seeded') === null) {
-        sessionStorage.setItem('seeded', '1');
-        if (stored === null) localStorage.removeItem('vintorla.num');
-        else localStorage.setItem('vintorla.num', stored);
-      }
-    }, seed);
-    await page.goto(env.url);
-    await page.waitForFunction(() => window.vintorla !== undefined);
-    const faults = [...(await body(page)), ...problems];
-    if (faults.length > 0) await keepScreenshot(page, env.name, faults);
-    return faults;
-  } catch (error) {
-    await keepScreenshot(page, env.name, []);
-    throw error;
-  } finally {
-    await context.close();
-  }
-}
-
-async function keepScreenshot(page, name, faults) {
-  const file = path.join(artifactsDir, `${name.replace(/[^A-Za-z0-9-]+/g, '_')}.png`);
-  try {
-    await page.screenshot({ path: file });
-    faults.push(`screenshot: ${file}`);
-  } catch (error) {
-    faults.push(`no screenshot: ${error.message}`);
-  }
-}
-
-async function runResult(page) {
-  return page.evaluate(() => ({
-    output: Array.from(window.vintorla.output()),
-    status: window.vintorla.status(),
-    seedFile: window.vintorla.seedFile(),
-  }));
-}
-
-// The native program on `input` in a directory holding `seed` (or no seed
-// file): what the page must give for the keys that make that input.
-function runNative(input, seed) {
-  const dir = fs.mkdtempSync(path.join(artifactsDir, 'native-'));
-  try {
-    const seedFile = path.join(dir, 'vintorla.num');
-    if (seed !== null) fs.writeFileSync(seedFile, seed);
-    const run = childProcess.spawnSync(nativeProgram, [], { cwd: dir, input, timeout: WAIT_MS });
-    if (run.error) throw run.error;
-    return { output: run.stdout, status: run.status, seedAfter: readIfThere(seedFile) };
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-// ---- comparing ----
-
-function firstDifference(actual, expected) {
-  const n = Math.min(actual.length, expected.length);
-  for (let i = 0; i < n; ++i) if (actual[i] !== expected[i]) return i;
-  return actual.length === expected.length ? -1 : n;
-}
-
-function show(bytes, at) {
-  return JSON.stringify(Buffer.from(bytes.slice(Math.max(0, at - 20), at + 20)).toString('latin1'));
-}
-
-// The differences between a run in the page and the expected run, as text.
-function compareRun(result, expected) {
-  const faults = [];
-  const wanted = Array.from(expected.output);
-  const at = firstDifference(result.output, wanted);
-  if (at >= 0) {
-    faults.push(`output differs at byte ${at} (page ${result.output.length} bytes, expected ` +
-                `${wanted.length}): page ${show(result.output, at)}, expected ${show(wanted, at)}`);
-  }
-  if (result.status !== expected.status) faults.push(`status ${result.status}, expected ${expected.status}`);
-  const seed = asStored(expected.seedAfter);
-  if (result.seedFile !== seed) {
-    faults.push(`seed file ${JSON.stringify(result.seedFile)}, expected ${JSON.stringify(seed)}`);
-  }
-  return faults;
+// (null: no seed file) and the chosen `language` (null: none) before the
+// page's first load, runs body(page), and returns its faults.
+function withSeededPage(env, seed, body, language = null) {
+  return withPage(env, (page) => page.evaluateOnNewDocument((stored, chosen) => {
+    // Only before the first load: a reload must find what the game saved.
+    if (sessionStorage.getItem('seeded') === null) {
+      sessionStorage.setItem('seeded', '1');
+      if (stored === null) localStorage.removeItem('vintorla.num');
+      else localStorage.setItem('vintorla.num', stored);
+      if (chosen !== null) localStorage.setItem('vintorla.lang', chosen);
+    }
+  }, seed, language), body);
 }
 
 // ---- the tests ----
@@ -177,11 +87,13 @@ for (const name of transcriptNames()) {
     const transcript = loadTranscript(name);
     const reason = untypeable(transcript.input);
     if (reason !== null) return { skip: reason };
+    const language = languageFor(transcript.args);
+    if (language === undefined) return { skip: `options the page does not give: ${transcript.args.join(' ')}` };
     return {
-      faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
+      faults: await withSeededPage(env, asStored(transcript.seedBefore), async (page) => {
         await typeKeys(page, transcript.input.toString('latin1'));
         return compareRun(await runResult(page), transcript);
-      }),
+      }, language),
     };
   });
 }
@@ -205,7 +117,7 @@ for (const between of ['a reload', 'Enter at the end', 'a button at the end']) {
       return { faults: ['seed-missing does not leave the file that seed-carried starts from'] };
     }
     return {
-      faults: await withPage(env, null, async (page) => {
+      faults: await withSeededPage(env, null, async (page) => {
         await typeKeys(page, first.input.toString('latin1'));
         const faults = compareRun(await runResult(page), first).map((f) => `first game: ${f}`);
         if (between === 'a reload') {
@@ -215,7 +127,7 @@ for (const between of ['a reload', 'Enter at the end', 'a button at the end']) {
           const ended = await page.$eval('#state', (line) => line.textContent);
           if (!/partida s'ha acabat/.test(ended)) faults.push(`no line says the game has ended: ${JSON.stringify(ended)}`);
           if (between === 'Enter at the end') await page.keyboard.press('Enter');
-          else await page.click('#columns button[data-column="3"]');
+          else await page.click('#columns button[data-line=""]');
           await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.output().length > 0);
           const cleared = await page.$eval('#state', (line) => line.textContent);
           if (cleared !== '') faults.push(`the line still says ${JSON.stringify(cleared)} in the new game`);
@@ -235,7 +147,7 @@ test('a reload in the middle of a game keeps the seed file the game wrote', asyn
   const lines = transcript.input.toString('latin1').split('\n').slice(0, 7).join('\n') + '\n';
   const native = runNative(Buffer.from(lines, 'latin1'), transcript.seedBefore);
   return {
-    faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
+    faults: await withSeededPage(env, asStored(transcript.seedBefore), async (page) => {
       const faults = [];
       if (asStored(native.seedAfter) === asStored(transcript.seedBefore)) {
         faults.push('the first moves draw no random column: the case shows nothing');
@@ -281,7 +193,7 @@ test('the page loads nothing from elsewhere', async (env) => {
 // The level menu as the terminal shows it: code page 437 decoded, light grey
 // on black, 80 columns.
 test('the screen shows the level menu', async (env) => ({
-  faults: await withPage(env, null, async (page) => {
+  faults: await withSeededPage(env, null, async (page) => {
     const faults = [];
     await waitForReadOrEnd(page);
     await page.keyboard.press('Enter');
@@ -293,19 +205,7 @@ test('the screen shows the level menu', async (env) => ({
     for (const text of ['1.-Nene de mamà', '3.-As del disfràs', 'NIVELL DE DIFICULTAT:', 'Traus tu (sí/no)?']) {
       if (!lines.some((line) => line.includes(text))) faults.push(`the screen does not show ${JSON.stringify(text)}`);
     }
-    const look = await page.evaluate(() => {
-      const rows = document.querySelector('.xterm-rows');
-      const probe = document.createElement('span');
-      probe.textContent = 'MMMMMMMMMM';
-      rows.appendChild(probe);
-      const cell = probe.getBoundingClientRect().width / 10;
-      probe.remove();
-      return {
-        color: getComputedStyle(rows).color,
-        background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
-        columns: Math.round(document.querySelector('.xterm-screen').getBoundingClientRect().width / cell),
-      };
-    });
+    const look = await terminalLook(page);
     if (look.color !== 'rgb(170, 170, 170)') faults.push(`text colour ${look.color}`);
     if (look.background !== 'rgb(0, 0, 0)') faults.push(`background ${look.background}`);
     if (look.columns !== 80) faults.push(`${look.columns} columns on the screen`);
@@ -315,7 +215,7 @@ test('the screen shows the level menu', async (env) => ({
 
 // A phone-sized window: the whole screen and the buttons are in view.
 test('a narrow window scales the screen down', async (env) => ({
-  faults: await withPage(env, null, async (page) => {
+  faults: await withSeededPage(env, null, async (page) => {
     await page.setViewport({ width: 390, height: 700 });
     await waitForReadOrEnd(page);
     const faults = [];
@@ -335,16 +235,16 @@ test('a narrow window scales the screen down', async (env) => ({
 // is the game typed with the same lines.
 test('a game played with the buttons is the game typed', async (env) => {
   const seed = asStored(loadTranscript('human-wins').seedBefore);
-  // The pause, level 1, "1" (not "no": the player opens), then columns.
-  const lines = ['1', '1', '1', '4', '4', '5', '3', '3', '6', '2', '2', '7', '7', '1', '5', '6', '0'];
+  // The pause, level 1, "no" (the computer opens), then columns.
+  const lines = ['', '1', 'no', '4', '4', '5', '3', '3', '6', '2', '2', '7', '7', '1', '5', '6', '0'];
   const played = {};
   const faults = [];
   for (const way of ['buttons', 'keys']) {
-    faults.push(...await withPage(env, seed, async (page) => {
+    faults.push(...await withSeededPage(env, seed, async (page) => {
       for (const line of lines) {
         if (await waitForReadOrEnd(page)) break;
         if (way === 'buttons') {
-          await page.click(`#columns button[data-column="${line}"]`);
+          await page.click(`#columns button[data-line="${line}"]`);
         } else {
           await page.keyboard.type(line);
           await page.keyboard.press('Enter');
@@ -380,7 +280,6 @@ const KEY_CASES = [
   // byte (not dropped, not made ASCII); its value is the inverse of the table
   // that the screen test checks on the game's output.
   { name: 'accents typed come as code page 437', keys: '\nà\n2\nsí\n3\n', input: '\n\x85\n2\ns\xa1\n3\n' },
-  { name: 'Tab reaches the game, a blank to it', keys: '\n\t2\nsi\n3\t4\n', input: '\n\t2\nsi\n3\t4\n' },
   { name: 'characters outside code page 437 are dropped', keys: '\n1\u20ac\nsi\n5\n', input: '\n1\nsi\n5\n' },
 ];
 
@@ -389,7 +288,7 @@ for (const c of KEY_CASES) {
     const seed = loadTranscript('human-wins').seedBefore;
     const native = runNative(Buffer.from(c.input, 'latin1'), seed);
     return {
-      faults: await withPage(env, asStored(seed), async (page) => {
+      faults: await withSeededPage(env, asStored(seed), async (page) => {
         await typeKeys(page, c.keys);
         return compareRun(await runResult(page), native);
       }),
@@ -399,54 +298,4 @@ for (const c of KEY_CASES) {
 
 // ---- running ----
 
-async function main() {
-  fs.mkdirSync(artifactsDir, { recursive: true });
-  const server = await serve(siteDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  let browser = null;
-  const watchdog = setTimeout(() => {
-    console.log(`browser tests: still running after ${WHOLE_RUN_MS / 1000} s, stopped`);
-    if (browser) browser.process()?.kill('SIGKILL');
-    server.close();
-    process.exit(1);
-  }, WHOLE_RUN_MS);
-  let passed = 0;
-  let failed = 0;
-  let skipped = 0;
-  try {
-    browser = await launchBrowser();
-    // VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
-    const only = new RegExp(process.env.VINTORLA_WEB_TESTS || '');
-    for (const t of tests.filter((each) => only.test(each.name))) {
-      let outcome;
-      try {
-        outcome = await t.body({ browser, url, name: t.name });
-      } catch (error) {
-        outcome = { faults: [String(error && error.stack || error)] };
-      }
-      if (outcome.skip) {
-        ++skipped;
-        console.log(`SKIP ${t.name}: ${outcome.skip}`);
-      } else if (outcome.faults.length === 0) {
-        ++passed;
-        console.log(`PASS ${t.name}`);
-      } else {
-        ++failed;
-        console.log(`FAIL ${t.name}`);
-        for (const fault of outcome.faults) console.log(`     ${fault}`);
-      }
-    }
-  } finally {
-    if (browser) await browser.close();
-    server.close();
-    clearTimeout(watchdog);
-  }
-  console.log(`${passed} passed, ${failed} failed, ${skipped} skipped`);
-  process.exit(failed === 0 ? 0 : 1);
-}
-
-main().catch((error) => {
-  console.log(`browser tests could not run: ${error && error.stack || error}`);
-  console.log('0 passed, 1 failed, 0 skipped');
-  process.exit(1);
-});
+runTestsOrSay('browser tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });

@@ -1,0 +1,51 @@
+// Every word the game says, in each language it speaks: one table of
+// records per language, all of the same shape. The game flow decides when a
+// record is written and how many empty records go around it; the table
+// only says what the records hold. Bytes are code page 437, and each text is
+// one whole record, its leading blanks included.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+enum class Language { Catalan, English };
+
+// The levels the menu offers, 1 to HIGHEST_LEVEL, one line each in every
+// table (the compiler holds the two to each other); the computer's move
+// plays any higher level as the highest.
+inline constexpr int HIGHEST_LEVEL = 4;
+
+struct Dialogue {
+    // The title screen, before the pause.
+    std::string_view producer;
+    std::string_view presents;
+    std::string_view title;
+    // The level menu and its prompt.
+    std::string_view levelHeading;
+    std::array<std::string_view, HIGHEST_LEVEL> levels;  // level 1 first
+    std::string_view levelPrompt;
+    // The first-move question, the column prompt and its one refusal.
+    std::string_view firstMoveQuestion;
+    std::string_view columnPrompt;
+    std::string_view fullColumn;
+    // How a game ends.
+    std::string_view humanWins;
+    std::string_view computerWins;
+    std::string_view draw;
+};
+
+const Dialogue& dialogueIn(Language language);
+
+// Every record of a table, in the order of its members: what a check of
+// all the words goes through.
+inline constexpr std::size_t SINGLE_RECORDS = 11;  // all but the levels
+inline constexpr std::size_t RECORD_COUNT = SINGLE_RECORDS + HIGHEST_LEVEL;
+constexpr std::array<std::string_view, RECORD_COUNT> recordsOf(const Dialogue& says) {
+    std::array<std::string_view, RECORD_COUNT> records = {
+        says.producer, says.presents, says.title, says.levelHeading, says.levelPrompt,
+        says.firstMoveQuestion, says.columnPrompt, says.fullColumn, says.humanWins,
+        says.computerWins, says.draw};
+    for (std::size_t i = 0; i < says.levels.size(); ++i) records[SINGLE_RECORDS + i] = says.levels[i];
+    return records;
+}

@@ -1,0 +1,77 @@
+#include "game/options.h"
+
+#include <ostream>
+#include <string_view>
+
+#include "game/random_column.h"
+
+namespace {
+
+constexpr std::string_view LANGUAGE_OPTION = "--lang=";
+
+// The usage, around the seed file's name.
+constexpr std::string_view USAGE_BEFORE_SEED_FILE =
+    "Usage: vintorla [--lang=ca|en]\n"
+    "       vintorla --help | --version\n"
+    "\n"
+    "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"
+    "a dialogue on the terminal, in Catalan; --lang=en plays it in English\n"
+    "(--lang=ca, the default, in Catalan).\n"
+    "The state of its random choices is kept in the file ";
+constexpr std::string_view USAGE_AFTER_SEED_FILE =
+    " in the\n"
+    "current directory, which it creates or rewrites.\n"
+    "\n"
+    "Exit status: 0 when a game ends; 1 when a console read or the seed file\n"
+    "fails and the failure report is written; 2 for a wrong argument.\n";
+
+std::optional<Language> languageNamed(std::string_view code) {
+    if (code == "ca") return Language::Catalan;
+    if (code == "en") return Language::English;
+    return std::nullopt;
+}
+
+void writeUsage(std::ostream& stream) {
+    stream << USAGE_BEFORE_SEED_FILE << SEED_FILE_NAME << USAGE_AFTER_SEED_FILE << std::flush;
+}
+
+}  // namespace
+
+Options parseOptions(int argc, const char* const* argv) {
+    Options options;
+    if (argc == 2) {
+        const std::string_view only = argv[1];
+        if (only == "--help") options.request = Request::Help;
+        if (only == "--version") options.request = Request::Version;
+        if (options.request != Request::Play) return options;
+    }
+    bool languageGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const std::optional<Language> language =
+            argument.starts_with(LANGUAGE_OPTION) ? languageNamed(argument.substr(LANGUAGE_OPTION.size()))
+                                                  : std::nullopt;
+        // Given twice, the language would depend on which one wins.
+        if (!language || languageGiven) return Options{Request::Wrong, {}};
+        options.settings.language = *language;
+        languageGiven = true;
+    }
+    return options;
+}
+
+std::optional<int> answerOptions(const Options& options, std::ostream& out, std::ostream& err) {
+    switch (options.request) {
+    case Request::Play:
+        return std::nullopt;
+    case Request::Help:
+        writeUsage(out);
+        return 0;
+    case Request::Version:
+        out << "vintorla " VINTORLA_VERSION "\n" << std::flush;
+        return 0;
+    case Request::Wrong:
+        break;
+    }
+    writeUsage(err);
+    return 2;
+}

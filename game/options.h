@@ -1,0 +1,32 @@
+// The command line: what it asks for, and the settings a game is played with.
+#pragma once
+
+#include <fcntl.h>
+
+#include <iosfwd>
+#include <optional>
+
+#include "game/dialogue.h"
+
+// Everything a run is started with besides its streams.
+struct RunSettings {
+    Language language = Language::Catalan;
+    int directory = AT_FDCWD;  // where the seed file lives: a directory descriptor
+};
+
+// Play a game, answer --help or --version, or refuse the command line.
+enum class Request { Play, Help, Version, Wrong };
+
+struct Options {
+    Request request = Request::Play;
+    RunSettings settings;
+};
+
+// Reads the arguments after the program's name. --help and --version stand
+// alone; --lang=ca or --lang=en may be given once; anything else is wrong.
+Options parseOptions(int argc, const char* const* argv);
+
+// What a request other than Play ends with: the help or the version on
+// `out` and status 0, the usage on `err` and status 2. Nothing for Play: the
+// game goes on.
+std::optional<int> answerOptions(const Options& options, std::ostream& out, std::ostream& err);
