@@ -4,7 +4,8 @@
 # driven by puppeteer-core) against the site served from 127.0.0.1: the
 # page's own, its server's, and offline play. Exits non-zero on any failure;
 # each file's last line says how many passed and failed.
-# Screenshots of failed tests stay in build/web/test-artifacts/.
+# Screenshots of failed tests stay in build/web/test-artifacts/; pictures of
+# the page at desktop and phone sizes go to build/web/screens/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/lib/setup.sh"
@@ -20,6 +21,9 @@ site="$top/build/web/site"
 status=0
 timeout --kill-after=10 900 node "$top/web/test/browser-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
+timeout --kill-after=10 900 node "$top/web/test/page-test.js" \
+  "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
+  "$top/build/web/screens" || status=1
 timeout --kill-after=10 300 node "$top/web/test/server-test.js" "$site" "$artifacts" || status=1
 timeout --kill-after=10 300 node "$top/web/test/offline-test.js" "$site" "$top/tests/transcripts" || status=1
-exit $status
+exit "$status"

@@ -41,18 +41,95 @@
     return text;
   }
 
-  // The seed file as a string of one character per byte; null: no file.
-  // Without localStorage (some private windows) it lasts as long as the page.
-  let seedInMemory = null;
-  const storage = {
-    get() {
-      try { return window.localStorage.getItem(SEED_KEY); } catch (e) { return seedInMemory; }
-    },
-    set(text) {
-      seedInMemory = text;
-      try { window.localStorage.setItem(SEED_KEY, text); } catch (e) { /* kept in memory */ }
-    },
-  };
+  // A run of bytes that grows as needed: the game's output, the line being
+  // edited, the typed input. A paste of any size goes in without recursion
+  // or spreading into arguments.
+  class Bytes {
+    constructor() {
+      this.data = new Uint8Array(256);
+      this.length = 0;
+    }
+
+    reserve(count) {
+      if (this.length + count <= this.data.length) return;
+      const bigger = new Uint8Array(Math.max(this.data.length * 2, this.length + count));
+      bigger.set(this.data.subarray(0, this.length));
+      this.data = bigger;
+    }
+
+    add(bytes) {
+      this.reserve(bytes.length);
+      this.data.set(bytes, this.length);
+      this.length += bytes.length;
+    }
+
+    addByte(byte) {
+      this.reserve(1);
+      this.data[this.length++] = byte;
+    }
+
+    view() { return this.data.subarray(0, this.length); }
+  }
+
+  // The bytes typed and not yet read, in order, with the places where Ctrl-D
+  // or Ctrl-Z ended the input. The game never reads past such a place: from
+  // there on every read is the end of input.
+  class TypedInput {
+    constructor() {
+      this.bytes = new Bytes();
+      this.next = 0;
+      this.ends = [];
+    }
+
+    get empty() { return this.next === this.bytes.length && this.ends.length === 0; }
+
+    add(bytes) { this.bytes.add(bytes); }
+    addByte(byte) { this.bytes.addByte(byte); }
+    addEnd() { this.ends.push(this.bytes.length); }
+
+    take(capacity) {
+      const limit = this.ends.length > 0 ? this.ends[0] : this.bytes.length;
+      const count = Math.min(capacity, limit - this.next);
+      const taken = this.bytes.data.slice(this.next, this.next + count);
+      this.next += count;
+      if (this.next === this.bytes.length) {
+        this.ends = this.ends.map((at) => at - this.next);
+        this.bytes.length = 0;
+        this.next = 0;
+      }
+      return taken;
+    }
+  }
+
+  const stateLine = document.getElementById('state');
+  const storageNote = document.getElementById('storage-note');
+
+  // The seed file as a string of one character per byte; null: no file. It
+  // is kept in localStorage; once the browser refuses any use of it (storage
+  // blocked, the quota full), in memory for as long as the page lives, and
+  // the page says that it will be lost.
+  const storage = (() => {
+    let inMemory = false;
+    let memory = null;
+    function fallBack() {
+      inMemory = true;
+      storageNote.hidden = false;
+    }
+    return {
+      get() {
+        if (!inMemory) {
+          try { memory = window.localStorage.getItem(SEED_KEY); } catch (e) { fallBack(); }
+        }
+        return memory;
+      },
+      set(text) {
+        memory = text;
+        if (!inMemory) {
+          try { window.localStorage.setItem(SEED_KEY, text); } catch (e) { fallBack(); }
+        }
+      },
+    };
+  })();
 
   function loadSeedFile(fs) {
     const text = storage.get();
@@ -70,33 +147,166 @@
     storage.set(text);
   }
 
-  const stateLine = document.getElementById('state');
-  const screen = document.getElementById('screen');
+  // ---- the terminal and its size ----
+
+  const WIDE_COLUMNS = 80;
+  const NARROW_COLUMNS = 48;  // the longest line the game writes
+  const ROWS = 25;
+  const SMALLEST_FONT = 12;
+  const WIDE_FONT = 16;
+  const NARROW_FONT = 22;
+  const ROOM_UNDER = 170;  // for the heading, the state line and the buttons
+
+  Terminal.strings.promptLabel = 'Resposta al joc: escriu-la i prem Retorn';
   const term = new Terminal({
-    cols: 80,
-    rows: 25,
+    cols: WIDE_COLUMNS,
+    rows: ROWS,
     fontFamily: 'monospace',
-    fontSize: 16,
+    fontSize: WIDE_FONT,
     scrollback: 1000,
     convertEol: false,
     theme: { background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa' },
   });
   term.open(document.getElementById('terminal'));
+  // Tab moves between the terminal and the buttons, as anywhere on a page;
+  // the game never sees it.
+  term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  const screenBox = term.element.querySelector('.xterm-screen');
+  const pad = document.getElementById('columns');
+  const buttons = Array.from(pad.querySelectorAll('button'));
+  const enterButton = buttons.find((button) => button.dataset.line === '');
 
-  // On a narrow or low window the whole 80 by 25 screen is scaled down.
+  function screenSize() { return screenBox.getBoundingClientRect(); }
+
+  // The terminal takes 80 columns where they fit in readable type, else only
+  // as many as the game's longest line; then the largest type that fits the
+  // width (and, at 80 columns, the height), never below 12 pixels.
   function fitScreen() {
-    const box = document.getElementById('terminal');
-    const width = box.offsetWidth;
-    const height = box.offsetHeight;
-    const room = document.documentElement.clientWidth - 16;
-    const roomHigh = window.innerHeight - 140;
-    const scale = Math.min(1, room / width, Math.max(roomHigh, 120) / height);
-    box.style.transform = scale < 1 ? `scale(${scale})` : '';
-    screen.style.width = `${Math.floor(width * scale)}px`;
-    screen.style.height = `${Math.floor(height * scale)}px`;
+    const main = document.querySelector('main');
+    const room = main.clientWidth - 16;
+    const roomHigh = window.innerHeight - ROOM_UNDER;
+    const size = screenSize();
+    const perFontWidth = size.width / (term.cols * term.options.fontSize);
+    const perFontHeight = size.height / (term.rows * term.options.fontSize);
+    const cols = room >= WIDE_COLUMNS * WIDE_FONT * perFontWidth ? WIDE_COLUMNS : NARROW_COLUMNS;
+    let font = Math.min(cols === WIDE_COLUMNS ? WIDE_FONT : NARROW_FONT, room / (cols * perFontWidth));
+    if (cols === WIDE_COLUMNS) font = Math.min(font, roomHigh / (ROWS * perFontHeight));
+    font = Math.max(SMALLEST_FONT, Math.floor(font * 2) / 2);
+    if (term.cols !== cols) term.resize(cols, ROWS);
+    term.options.fontSize = font;
+    while (font > SMALLEST_FONT && screenSize().width > room) {
+      font -= 0.5;
+      term.options.fontSize = font;
+    }
+    document.documentElement.style.setProperty('--cell-font', `${font}px`);
+    placeButtons();
   }
-  window.addEventListener('resize', fitScreen);
-  fitScreen();
+
+  // ---- the buttons ----
+
+  // Which answers the game is waiting for, from the last line it wrote.
+  let question = 'enter';
+  const SHOWN = {
+    enter: (line) => line === '',
+    end: (line) => line === '',
+    yesno: (line) => line === 'sí' || line === 'no',
+    level: (line) => /^[1-4]$/.test(line),
+    columns: (line) => /^[0-7]$/.test(line),
+  };
+
+  function questionAfter(line) {
+    if (line.startsWith('Traus tu')) return 'yesno';
+    if (line.trim() === ':') return 'level';
+    if (line === 'En quina columna tires?' || line.startsWith('No ')) return 'columns';
+    return 'enter';
+  }
+
+  // Each column's button centred under its column of the board, in one row
+  // when they are 44 pixels wide with room between, else odd and even
+  // columns in two rows. "0" stands well to the right, away from "7".
+  function placeButtons() {
+    const size = screenSize();
+    const cell = size.width / term.cols;
+    const pitch = 4 * cell;
+    const oneRow = pitch >= 48;
+    const width = Math.min(oneRow ? pitch - 4 : 2 * pitch - 8, 64);
+    const high = 46;
+    const rowStep = high + 6;
+    const boardLeft = 5 * cell;
+    const boardWidth = 29 * cell;
+    const centre = (column) => (7.5 + 4 * (column - 1)) * cell;
+    const place = (button, left, top, w) => {
+      button.style.left = `${left}px`;
+      button.style.top = `${top}px`;
+      button.style.width = `${w}px`;
+      button.style.height = `${high}px`;
+    };
+    let rows = 1;
+    for (const button of buttons) {
+      const line = button.dataset.line;
+      if (line === '') {
+        place(button, boardLeft, 0, Math.max(boardWidth, size.width - boardLeft - cell));
+      } else if (line === 'sí' || line === 'no') {
+        const half = (boardWidth - 8) / 2;
+        place(button, line === 'sí' ? boardLeft : boardLeft + half + 8, 0, half);
+      } else if (line === '0') {
+        const w = 64;
+        const left = Math.min(size.width - w, centre(7) + width / 2 + 16);
+        place(button, left, oneRow ? 0 : rowStep, w);
+      } else {
+        const column = Number(line);
+        const row = oneRow || column % 2 === 1 ? 0 : 1;
+        place(button, centre(column) - width / 2, row * rowStep, width);
+        if (!button.hidden && row === 1) rows = 2;
+      }
+    }
+    if (question === 'columns') rows = oneRow ? 1 : 2;
+    pad.style.width = `${size.width}px`;
+    pad.style.height = `${rows * rowStep}px`;
+  }
+
+  // Leaving in the middle of a game loses it: the browser asks first.
+  function askBeforeLeaving(event) {
+    event.preventDefault();
+    event.returnValue = '';
+  }
+
+  function setQuestion(next) {
+    question = next;
+    const focusedButton = buttons.find((button) => button === document.activeElement);
+    enterButton.textContent = next === 'end' ? 'Retorn: una altra partida' : 'Retorn: comença';
+    for (const button of buttons) button.hidden = !SHOWN[next](button.dataset.line);
+    placeButtons();
+    // A keyboard user on a button that has gone stays among the buttons.
+    if (focusedButton && focusedButton.hidden) {
+      buttons.find((button) => !button.hidden).focus();
+    }
+    if (next === 'enter' || next === 'end') window.removeEventListener('beforeunload', askBeforeLeaving);
+    else window.addEventListener('beforeunload', askBeforeLeaving);
+  }
+
+  // ---- what the game writes, for screen readers ----
+
+  const spoken = document.getElementById('spoken');
+  const SPOKEN_LINES = 120;
+  let partLine = '';
+  let lastLine = '';
+
+  function speak(text) {
+    const lines = (partLine + text).split('\n');
+    partLine = lines.pop();
+    for (const raw of lines) {
+      const line = raw.replace(/\r/g, '').trim();
+      if (line === '') continue;
+      lastLine = line;
+      const p = document.createElement('p');
+      p.textContent = line;
+      spoken.appendChild(p);
+    }
+    while (spoken.childElementCount > SPOKEN_LINES) spoken.firstElementChild.remove();
+  }
+
+  // ---- the runs of the game ----
 
   const compiled = fetch('vintorla.wasm')
     .then((response) => {
@@ -112,48 +322,49 @@
   function startRun() {
     term.reset();
     stateLine.textContent = '';
+    spoken.replaceChildren();
+    partLine = '';
+    lastLine = '';
+    setQuestion('enter');
     const thisRun = {
-      output: new Uint8Array(4096),
-      length: 0,
+      output: new Bytes(),
       status: null,
       reading: false,
-      typed: [],      // bytes typed and not yet read, END_OF_INPUT marks
-      line: [],       // the line being edited: {byte, width}
+      typed: new TypedInput(),
+      line: new Bytes(),  // the line being edited
       wake: null,
       fs: null,
     };
     run = thisRun;
 
     function show(bytes) {
-      if (thisRun.length + bytes.length > thisRun.output.length) {
-        const bigger = new Uint8Array(Math.max(thisRun.output.length * 2, thisRun.length + bytes.length));
-        bigger.set(thisRun.output.subarray(0, thisRun.length));
-        thisRun.output = bigger;
-      }
-      thisRun.output.set(bytes, thisRun.length);
-      thisRun.length += bytes.length;
-      term.write(decode(bytes));
+      thisRun.output.add(bytes);
+      const text = decode(bytes);
+      term.write(text);
+      speak(text);
     }
 
     async function typedBytes(capacity) {
-      if (thisRun.typed.length === 0) {
+      if (thisRun.typed.empty) {
         // The game waits: its output is all written; the seed file as the
         // game last wrote it goes to storage.
         saveSeedFile(thisRun.fs);
+        setQuestion(questionAfter(lastLine));
         thisRun.reading = true;
         window.dispatchEvent(new CustomEvent('vintorla-reading'));
         await new Promise((resolve) => { thisRun.wake = resolve; });
         thisRun.wake = null;
         thisRun.reading = false;
       }
-      const count = Math.min(capacity, thisRun.typed.indexOf(END_OF_INPUT) >>> 0, thisRun.typed.length);
-      return Uint8Array.from(thisRun.typed.splice(0, count));
+      return thisRun.typed.take(capacity);
     }
 
     function ended(status) {
       saveSeedFile(thisRun.fs);
       thisRun.status = status;
-      stateLine.textContent = "La partida s'ha acabat. Prem Retorn o un dels botons per començar-ne una altra.";
+      speak('\n');
+      stateLine.textContent = "La partida s'ha acabat. Prem Retorn o el botó per començar-ne una altra.";
+      setQuestion('end');
       window.dispatchEvent(new CustomEvent('vintorla-ended'));
     }
 
@@ -176,7 +387,9 @@
       });
   }
 
-  function echo(text) { term.write(text); }
+  // What a character typed into the line shows; the end-of-file mark shows
+  // as ^Z, so Backspace takes two places away for it.
+  const shownWidth = (byte) => (byte === 0x1a ? 2 : 1);
 
   // The line discipline: echo, Backspace, Enter, and the end of input.
   function type(data) {
@@ -186,61 +399,68 @@
     }
     if (data.startsWith('\x1b')) return;  // cursor and function keys
     const current = run;
+    const { line, typed } = current;
+    let echo = '';
     let lastWasCr = false;
     for (const ch of data) {
       if (ch === '\n' && lastWasCr) { lastWasCr = false; continue; }  // a pasted CR LF
       lastWasCr = ch === '\r';
       if (ch === '\r' || ch === '\n') {
-        echo('\r\n');
-        current.typed.push(...current.line.map((c) => c.byte), LINE_END);
-        current.line = [];
+        echo += '\r\n';
+        typed.add(line.view());
+        typed.addByte(LINE_END);
+        line.length = 0;
       } else if (ch === '\x7f' || ch === '\b') {
-        const gone = current.line.pop();
-        if (gone) echo('\b \b'.repeat(gone.width));
+        if (line.length > 0) echo += '\b \b'.repeat(shownWidth(line.data[--line.length]));
       } else if (ch === '\x04') {
         // As on a terminal: on an empty line the end of input, else the
         // line so far is sent without a line end.
-        if (current.line.length === 0) current.typed.push(END_OF_INPUT);
-        current.typed.push(...current.line.map((c) => c.byte));
-        current.line = [];
+        if (line.length === 0) typed.addEnd();
+        typed.add(line.view());
+        line.length = 0;
       } else if (ch === '\x1a') {
         // The end-of-file mark: alone it ends the input; after other
         // characters it goes into the line, and the game stops there.
-        if (current.line.length === 0) {
-          current.typed.push(END_OF_INPUT);
+        if (line.length === 0) {
+          typed.addEnd();
         } else {
-          current.line.push({ byte: 0x1a, width: 2 });
-          echo('^Z');
+          line.addByte(0x1a);
+          echo += '^Z';
         }
       } else if (ch === '\t') {
-        // A blank to the game's readers; shown as one blank here.
-        current.line.push({ byte: 0x09, width: 1 });
-        echo(' ');
+        // Only a paste brings one (the Tab key leaves the terminal): a blank
+        // to the game's readers, shown as one blank here.
+        line.addByte(0x09);
+        echo += ' ';
       } else {
         const byte = TYPED_BYTE.get(ch);
         if (byte === undefined) continue;
-        current.line.push({ byte, width: 1 });
-        echo(ch);
+        line.addByte(byte);
+        echo += ch;
       }
     }
-    if (current.typed.length > 0 && current.wake) current.wake();
+    term.write(echo);
+    if (!typed.empty && current.wake) current.wake();
   }
   term.onData(type);
 
   const coarsePointer = window.matchMedia('(pointer: coarse)').matches;
-  for (const button of document.querySelectorAll('#columns button')) {
-    button.addEventListener('click', () => {
-      if (run === null || run.status !== null) startRun();
-      else type(`${button.dataset.column}\r`);
-      if (!coarsePointer) term.focus();
+  for (const button of buttons) {
+    button.addEventListener('click', (event) => {
+      type(`${button.dataset.line}\r`);
+      // After a mouse click the keys go to the terminal again; a button
+      // pressed from the keyboard keeps the focus, and a touch brings up no
+      // on-screen keyboard.
+      if (event.detail > 0 && !coarsePointer) term.focus();
     });
   }
 
   // For tests and for anyone curious, from the browser's console.
   window.vintorla = {
-    output: () => (run ? run.output.slice(0, run.length) : new Uint8Array(0)),
+    output: () => (run ? run.output.view().slice() : new Uint8Array(0)),
     status: () => (run ? run.status : null),
     reading: () => run !== null && run.reading,
+    question: () => question,
     seedFile: () => storage.get(),
     screen: () => {
       const buffer = term.buffer.active;
@@ -250,6 +470,8 @@
     },
   };
 
+  window.addEventListener('resize', fitScreen);
+  fitScreen();
   startRun();
-  term.focus();
+  if (!coarsePointer) term.focus();
 })();

@@ -12,7 +12,6 @@
 
 const fs = require('fs');
 const path = require('path');
-const childProcess = require('child_process');
 const { serve } = require('../serve.js');
 const { launchBrowser, pressWithControl, typeKeys, waitForReadOrEnd } = require('./driver.js');
 
@@ -36,28 +35,9 @@ const REQUIRED = [
   'end-of-input-at-column',         // Ctrl-D at the column prompt
 ];
 
-// ---- reading the transcripts ----
+const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 
-function readIfThere(file) {
-  return fs.existsSync(file) ? fs.readFileSync(file) : null;
-}
-
-function loadTranscript(name) {
-  const dir = path.join(transcriptsDir, name);
-  return {
-    name,
-    input: fs.readFileSync(path.join(dir, 'input')),
-    output: fs.readFileSync(path.join(dir, 'output')),
-    status: Number(fs.readFileSync(path.join(dir, 'status'), 'latin1').trim()),
-    seedBefore: readIfThere(path.join(dir, 'seed-before')),
-    seedAfter: readIfThere(path.join(dir, 'seed-after')),
-  };
-}
-
-// A byte string as the page keeps it in localStorage: one character per byte.
-function asStored(bytes) {
-  return bytes === null ? null : bytes.toString('latin1');
-}
+const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 
 // Only printable ASCII, line ends and the end-of-file mark have keys.
 function untypeable(input) {
@@ -76,6 +56,8 @@ async function withPage(env, seed, body) {
   page.setDefaultTimeout(WAIT_MS);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  // A reload in the middle of a game asks first; the tests say yes.
+  page.on('dialog', (dialog) => dialog.accept());
   try {
     await page.evaluateOnNewDocument((stored) => {
       // Only before the first load: a reload must find what the game saved.
@@ -106,58 +88,6 @@ async function keepScreenshot(page, name, faults) {
   } catch (error) {
     faults.push(`no screenshot: ${error.message}`);
   }
-}
-
-async function runResult(page) {
-  return page.evaluate(() => ({
-    output: Array.from(window.vintorla.output()),
-    status: window.vintorla.status(),
-    seedFile: window.vintorla.seedFile(),
-  }));
-}
-
-// The native program on `input` in a directory holding `seed` (or no seed
-// file): what the page must give for the keys that make that input.
-function runNative(input, seed) {
-  const dir = fs.mkdtempSync(path.join(artifactsDir, 'native-'));
-  try {
-    const seedFile = path.join(dir, 'vintorla.num');
-    if (seed !== null) fs.writeFileSync(seedFile, seed);
-    const run = childProcess.spawnSync(nativeProgram, [], { cwd: dir, input, timeout: WAIT_MS });
-    if (run.error) throw run.error;
-    return { output: run.stdout, status: run.status, seedAfter: readIfThere(seedFile) };
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-}
-
-// ---- comparing ----
-
-function firstDifference(actual, expected) {
-  const n = Math.min(actual.length, expected.length);
-  for (let i = 0; i < n; ++i) if (actual[i] !== expected[i]) return i;
-  return actual.length === expected.length ? -1 : n;
-}
-
-function show(bytes, at) {
-  return JSON.stringify(Buffer.from(bytes.slice(Math.max(0, at - 20), at + 20)).toString('latin1'));
-}
-
-// The differences between a run in the page and the expected run, as text.
-function compareRun(result, expected) {
-  const faults = [];
-  const wanted = Array.from(expected.output);
-  const at = firstDifference(result.output, wanted);
-  if (at >= 0) {
-    faults.push(`output differs at byte ${at} (page ${result.output.length} bytes, expected ` +
-                `${wanted.length}): page ${show(result.output, at)}, expected ${show(wanted, at)}`);
-  }
-  if (result.status !== expected.status) faults.push(`status ${result.status}, expected ${expected.status}`);
-  const seed = asStored(expected.seedAfter);
-  if (result.seedFile !== seed) {
-    faults.push(`seed file ${JSON.stringify(result.seedFile)}, expected ${JSON.stringify(seed)}`);
-  }
-  return faults;
 }
 
 // ---- the tests ----
@@ -215,7 +145,7 @@ for (const between of ['a reload', 'Enter at the end', 'a button at the end']) {
           const ended = await page.$eval('#state', (line) => line.textContent);
           if (!/partida s'ha acabat/.test(ended)) faults.push(`no line says the game has ended: ${JSON.stringify(ended)}`);
           if (between === 'Enter at the end') await page.keyboard.press('Enter');
-          else await page.click('#columns button[data-column="3"]');
+          else await page.click('#columns button[data-line=""]');
           await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.output().length > 0);
           const cleared = await page.$eval('#state', (line) => line.textContent);
           if (cleared !== '') faults.push(`the line still says ${JSON.stringify(cleared)} in the new game`);
@@ -339,8 +269,8 @@ test('a narrow window scales the screen down', async (env) => ({
 // is the game typed with the same lines.
 test('a game played with the buttons is the game typed', async (env) => {
   const seed = asStored(loadTranscript('human-wins').seedBefore);
-  // The pause, level 1, "1" (not "no": the player opens), then columns.
-  const lines = ['1', '1', '1', '4', '4', '5', '3', '3', '6', '2', '2', '7', '7', '1', '5', '6', '0'];
+  // The pause, level 1, "no" (the computer opens), then columns.
+  const lines = ['', '1', 'no', '4', '4', '5', '3', '3', '6', '2', '2', '7', '7', '1', '5', '6', '0'];
   const played = {};
   const faults = [];
   for (const way of ['buttons', 'keys']) {
@@ -348,7 +278,7 @@ test('a game played with the buttons is the game typed', async (env) => {
       for (const line of lines) {
         if (await waitForReadOrEnd(page)) break;
         if (way === 'buttons') {
-          await page.click(`#columns button[data-column="${line}"]`);
+          await page.click(`#columns button[data-line="${line}"]`);
         } else {
           await page.keyboard.type(line);
           await page.keyboard.press('Enter');
@@ -384,7 +314,6 @@ const KEY_CASES = [
   // byte (not dropped, not made ASCII); its value is the inverse of the table
   // that the screen test checks on the game's output.
   { name: 'accents typed come as code page 437', keys: '\nà\n2\nsí\n3\n', input: '\n\x85\n2\ns\xa1\n3\n' },
-  { name: 'Tab reaches the game, a blank to it', keys: '\n\t2\nsi\n3\t4\n', input: '\n\t2\nsi\n3\t4\n' },
   { name: 'characters outside code page 437 are dropped', keys: '\n1\u20ac\nsi\n5\n', input: '\n1\nsi\n5\n' },
 ];
 

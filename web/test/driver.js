@@ -28,8 +28,9 @@ async function pressWithControl(page, key) {
 // Types `keys` with real key events, each line when the game waits for it:
 // "\n" is Enter, "\b" Backspace, "\t" Tab, "\x04" Ctrl-D, "\x1a" Ctrl-Z; a character
 // without a key on the layout comes as text input. The end of the keys is
-// Ctrl-D, as on a terminal (twice after a line without its end).
-async function typeKeys(page, keys) {
+// Ctrl-D, as on a terminal (twice after a line without its end), unless
+// `endInput` is false: then the game is left waiting for more.
+async function typeKeys(page, keys, { endInput = true } = {}) {
   let lineStart = true;
   for (const ch of keys) {
     if (lineStart && await waitForReadOrEnd(page)) return;
@@ -49,6 +50,10 @@ async function typeKeys(page, keys) {
     } else {
       await page.keyboard.sendCharacter(ch);
     }
+  }
+  if (!endInput) {
+    await waitForReadOrEnd(page);
+    return;
   }
   for (let tries = 0; tries < 3; ++tries) {
     if (await waitForReadOrEnd(page)) return;

@@ -1,0 +1,530 @@
+// The page as people meet it, in Debian's chromium: what a screen reader
+// gets, the keyboard alone, a phone, storage that fails, a long paste, and
+// leaving in the middle of a game. Every game played is compared with the
+// native program on the same input.
+//
+//   node web/test/page-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM SCREENS_DIR
+//
+// SCREENS_DIR receives pictures of the title, the menu, a game and its end
+// at desktop and phone sizes. Prints one line per test and a closing
+// "N passed, N failed"; exits 1 when any test failed.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { serve } = require('../serve.js');
+const { launchBrowser, typeKeys, waitForReadOrEnd } = require('./driver.js');
+const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
+
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
+  process.argv.slice(2).map((arg) => path.resolve(arg));
+if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram || !screensDir) {
+  console.error('usage: node page-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM SCREENS_DIR');
+  process.exit(2);
+}
+const WAIT_MS = 30000;
+const WHOLE_RUN_MS = 600000;
+const AXE = require.resolve('axe-core/axe.min.js');
+
+const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
+
+const DESKTOP = { name: 'desktop', width: 1280, height: 800 };
+const PHONES = [
+  { name: 'phone-390', width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  { name: 'phone-360', width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+];
+
+// The player's lines as the game reads them: code page 437.
+function cp437(text) {
+  return Buffer.from(text.replace(/í/g, '\xa1'), 'latin1');
+}
+
+// ---- driving the page ----
+
+// Opens the page in a fresh browser context at `viewport`; `init` runs in
+// the page before its scripts (to break its storage), `seed` is the seed
+// file found in storage (null: none). Returns body's faults, with a
+// screenshot kept when there are any.
+async function withPage(env, { viewport = DESKTOP, init = null, seed = null } = {}, body) {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(WAIT_MS);
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('dialog', (dialog) => dialog.accept());
+  try {
+    await page.setViewport(viewport);
+    if (seed !== null) {
+      await page.evaluateOnNewDocument((stored) => localStorage.setItem('vintorla.num', stored), seed);
+    }
+    if (init !== null) await page.evaluateOnNewDocument(init);
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    const faults = [...(await body(page)), ...problems];
+    if (faults.length > 0) await keepScreenshot(page, env.name, faults);
+    return faults;
+  } catch (error) {
+    await keepScreenshot(page, env.name, []);
+    throw error;
+  } finally {
+    await context.close();
+  }
+}
+
+async function keepScreenshot(page, name, faults) {
+  const file = path.join(artifactsDir, `page-${name.replace(/[^A-Za-z0-9-]+/g, '_')}.png`);
+  try {
+    await page.screenshot({ path: file });
+    faults.push(`screenshot: ${file}`);
+  } catch (error) {
+    faults.push(`no screenshot: ${error.message}`);
+  }
+}
+
+async function waitForQuestion(page, question) {
+  await page.waitForFunction((q) => window.vintorla.reading() && window.vintorla.question() === q, {}, question);
+}
+
+// Lines typed into the terminal, the game left waiting for the next.
+async function typeLines(page, keys) {
+  await typeKeys(page, keys, { endInput: false });
+}
+
+// A paste into the terminal, as the browser hands it over.
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+async function shownButtons(page) {
+  return page.$$eval('#columns button', (all) => all.filter((b) => !b.hidden).map((b) => b.textContent.trim()));
+}
+
+// What has the focus: "terminal", the text of a button, or the tag.
+async function focused(page) {
+  return page.evaluate(() => {
+    const on = document.activeElement;
+    if (on.classList.contains('xterm-helper-textarea')) return 'terminal';
+    return on.tagName === 'BUTTON' ? `button ${on.textContent.trim()}` : on.tagName.toLowerCase();
+  });
+}
+
+// Plays `lines` by clicking the buttons (each line is the text a button
+// types), as a phone player does.
+async function clickLines(page, lines) {
+  for (const line of lines) {
+    if (await waitForReadOrEnd(page)) return;
+    await page.click(`#columns button[data-line="${line}"]`);
+  }
+  await waitForReadOrEnd(page);
+}
+
+// Every name in the accessibility tree, its role before it.
+function treeNames(node, into = []) {
+  if (node.name) into.push(`${node.role} ${JSON.stringify(node.name)}`);
+  for (const child of node.children || []) treeNames(child, into);
+  return into;
+}
+
+const squeeze = (text) => text.replace(/\s+/g, ' ').trim();
+
+// The non-empty lines of a game's output (ASCII ones are enough here).
+function outputLines(bytes) {
+  return Buffer.from(bytes).toString('latin1').split('\r\n').map(squeeze).filter((line) => line !== '');
+}
+
+// ---- the tests ----
+
+const tests = [];
+function test(name, body) { tests.push({ name, body }); }
+
+// A screen reader finds the game's own text at each step, and the page's
+// labels are in Catalan.
+test('the accessibility tree holds the title, the menu, the questions and the board', async (env) => ({
+  faults: await withPage(env, {}, async (page) => {
+    const faults = [];
+    const find = async (moment, wanted) => {
+      const names = treeNames(await page.accessibility.snapshot());
+      const flat = names.map(squeeze);
+      for (const text of wanted) {
+        if (!flat.some((name) => name.includes(squeeze(text)))) faults.push(`${moment}: no ${JSON.stringify(text)} in the tree`);
+      }
+      return names;
+    };
+    const start = await find('title', ['VINTORLA MELVOR 1.0', 'MARDOLEVA', 'Com es juga', 'Retorn: comença']);
+    if (!start.includes('textbox "Resposta al joc: escriu-la i prem Retorn"')) {
+      faults.push(`the terminal's input is not labelled in Catalan: ${start.filter((n) => n.startsWith('textbox'))}`);
+    }
+    if (!start.some((n) => n.startsWith('heading') && n.includes('VINTORLA MELVOR 1.0'))) faults.push('no heading names the game');
+    await typeLines(page, '\n');
+    await find('menu', ['NIVELL DE DIFICULTAT:', '1.-Nene de mamà', '2.-Dominguero', '3.-As del disfràs', '4.-Depredador']);
+    await typeLines(page, '1\n');
+    await find('first move', ['Traus tu (sí/no)?']);
+    await typeLines(page, 'si\n4\n');
+    // The board and the prompt, as the native program shows them before the
+    // 0 that ends its run.
+    const board = outputLines(runNative(cp437('\n1\nsi\n4\n0\n'), null).output).slice(-16);
+    if (!board[0].includes('!') || board[15] !== 'En quina columna tires?') faults.push(`not a board: ${board}`);
+    const names = await find('mid-game', board);
+    fs.writeFileSync(path.join(screensDir, 'accessibility-mid-game.txt'), `${names.join('\n')}\n`);
+    return faults;
+  }),
+}));
+
+// Tab leaves the terminal, Shift+Tab comes back, and the game never gets
+// the Tab: "n" and Tab would be a two-character answer that lets the
+// player open; "n" alone lets the computer open.
+test('Tab leaves the terminal and Shift+Tab comes back; the game gets no Tab', async (env) => {
+  const native = runNative(cp437('\n1\nn\n0\n'), null);
+  return {
+    faults: await withPage(env, {}, async (page) => {
+      const faults = [];
+      await typeLines(page, '\n1\n');
+      await page.keyboard.type('n');
+      await page.keyboard.press('Tab');
+      const away = await focused(page);
+      if (away !== 'button sí') faults.push(`Tab from the terminal reached ${away}, not the first answer`);
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      const back = await focused(page);
+      if (back !== 'terminal') faults.push(`Shift+Tab came back to ${back}`);
+      await typeKeys(page, '\n0\n');
+      faults.push(...compareRun(await runResult(page), native));
+      return faults;
+    }),
+  };
+});
+
+// A whole game with the keyboard alone, buttons reached by Tab and pressed
+// with Enter; the focus stays where the player put it.
+test('a whole game with the keyboard only', async (env) => {
+  const native = runNative(cp437('\n1\nsí\n4\n4\n3\n0\n'), null);
+  return {
+    faults: await withPage(env, {}, async (page) => {
+      const faults = [];
+      // False (and a fault) when the focus is elsewhere: the keys after
+      // would go astray.
+      const expectFocus = async (wanted, when) => {
+        const now = await focused(page);
+        if (now !== wanted) faults.push(`${when}: the focus is on ${now}, not ${wanted}`);
+        return now === wanted;
+      };
+      const press = async (key, times = 1) => {
+        for (let i = 0; i < times; ++i) await page.keyboard.press(key);
+      };
+      await typeLines(page, '\n1\n');
+      await press('Tab');
+      if (!await expectFocus('button sí', 'Tab at the first-move question')) return faults;
+      await press('Enter');
+      await waitForQuestion(page, 'columns');
+      if (!await expectFocus('button 1', 'after "sí" (gone from the buttons)')) return faults;
+      await press('Tab', 3);
+      if (!await expectFocus('button 4', 'three Tabs on')) return faults;
+      await press('Enter');
+      await waitForReadOrEnd(page);
+      if (!await expectFocus('button 4', 'after pressing "4"')) return faults;
+      await press('Enter');
+      await waitForReadOrEnd(page);
+      await page.keyboard.down('Shift');
+      await press('Tab', 4);
+      await page.keyboard.up('Shift');
+      if (!await expectFocus('terminal', 'four Shift+Tabs back')) return faults;
+      await typeLines(page, '3\n');
+      await press('Tab', 8);
+      if (!await expectFocus('button 0 acaba', 'eight Tabs on')) return faults;
+      await press('Enter');
+      await page.waitForFunction(() => window.vintorla.status() !== null);
+      if (!await expectFocus('button Retorn: una altra partida', 'at the end')) return faults;
+      faults.push(...compareRun(await runResult(page), native));
+      await press('Enter');
+      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      const again = await page.evaluate(() => window.vintorla.output().length);
+      if (again === 0) faults.push('Enter on the last button started no new game');
+      return faults;
+    }),
+  };
+});
+
+// At each question the buttons offer its answers, and every control shows
+// where the focus is.
+test('the buttons offer the answers of each question, each with a visible focus', async (env) => ({
+  faults: await withPage(env, {}, async (page) => {
+    const faults = [];
+    const outlined = async (selector) => page.$eval(selector, (element) => {
+      const style = getComputedStyle(element);
+      return style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2;
+    });
+    const check = async (moment, wanted) => {
+      const shown = await shownButtons(page);
+      if (JSON.stringify(shown) !== JSON.stringify(wanted)) {
+        faults.push(`${moment}: buttons ${JSON.stringify(shown)}, expected ${JSON.stringify(wanted)}`);
+      }
+      await page.focus('.xterm-helper-textarea');
+      if (!await outlined('#terminal')) faults.push(`${moment}: the focused terminal has no outline`);
+      for (let i = 0; i < wanted.length; ++i) {
+        await page.keyboard.press('Tab');
+        if (!await outlined(':focus')) faults.push(`${moment}: ${await focused(page)} has no outline`);
+      }
+      await page.focus('.xterm-helper-textarea');
+    };
+    await check('title', ['Retorn: comença']);
+    await typeLines(page, '\n');
+    await check('menu', ['1', '2', '3', '4']);
+    await typeLines(page, '1\n');
+    await check('first move', ['sí', 'no']);
+    await typeLines(page, 'si\n');
+    await check('column', ['1', '2', '3', '4', '5', '6', '7', '0 acaba']);
+    await typeKeys(page, '0\n');
+    await check('end', ['Retorn: una altra partida']);
+    return faults;
+  }),
+}));
+
+// On a phone: the terminal only as wide as the game's longest line, in
+// type of 12 pixels or more; the buttons 44 pixels or more, each under its
+// column, none over another, "0" well away from "7"; the end line in the
+// terminal's type; and a whole game with the buttons alone, "no" letting
+// the computer open.
+for (const viewport of PHONES) {
+  test(`a phone, ${viewport.width}x${viewport.height}: layout and a game with the buttons`, async (env) => {
+    const lines = ['', '1', 'no', '4', '3', '0'];
+    const native = runNative(cp437(lines.join('\n') + '\n'), null);
+    return {
+      faults: await withPage(env, { viewport }, async (page) => {
+        const faults = [];
+        await clickLines(page, lines.slice(0, 4));
+        const look = await page.evaluate(() => {
+          const rows = document.querySelector('.xterm-rows');
+          const probe = document.createElement('span');
+          probe.textContent = 'MMMMMMMMMM';
+          rows.appendChild(probe);
+          const cell = probe.getBoundingClientRect().width / 10;
+          probe.remove();
+          const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+          const buttons = Array.from(document.querySelectorAll('#columns button'))
+            .filter((b) => !b.hidden).map((b) => ({ line: b.dataset.line, box: b.getBoundingClientRect().toJSON() }));
+          return {
+            font: parseFloat(getComputedStyle(rows).fontSize),
+            cell,
+            screen: screen.toJSON(),
+            buttons,
+            width: document.documentElement.clientWidth,
+            height: window.innerHeight,
+          };
+        });
+        const columns = Math.round(look.screen.width / look.cell);
+        if (columns !== 48) faults.push(`${columns} columns, not the 48 of the longest line`);
+        if (look.font < 12) faults.push(`text of ${look.font} px`);
+        if (look.screen.right > look.width) faults.push(`the terminal reaches x = ${look.screen.right}`);
+        if (look.screen.width < 0.9 * (look.width - 16)) faults.push(`the terminal is ${look.screen.width} px wide of ${look.width}`);
+        const boxes = new Map(look.buttons.map((b) => [b.line, b.box]));
+        for (let c = 1; c <= 7; ++c) {
+          const box = boxes.get(String(c));
+          if (!box) { faults.push(`no button for column ${c}`); continue; }
+          if (box.width < 44 || box.height < 44) faults.push(`button ${c} is ${box.width}x${box.height}`);
+          const left = look.screen.left + (5 + 4 * (c - 1)) * look.cell;
+          const middle = box.left + box.width / 2;
+          if (middle < left || middle > left + 4 * look.cell) faults.push(`button ${c} is not under its column`);
+          if (box.bottom > look.height) faults.push(`button ${c} is out of view (bottom ${box.bottom})`);
+        }
+        const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        for (const [line, box] of boxes) {
+          for (const [other, otherBox] of boxes) {
+            if (line < other && overlap(box, otherBox)) faults.push(`buttons ${line} and ${other} overlap`);
+          }
+        }
+        const zero = boxes.get('0');
+        const seven = boxes.get('7');
+        const gap = Math.max(zero.left - seven.right, seven.left - zero.right, zero.top - seven.bottom, seven.top - zero.bottom);
+        if (gap < 16) faults.push(`"0" is ${gap} px from "7"`);
+        await clickLines(page, lines.slice(4));
+        await page.waitForFunction(() => window.vintorla.status() !== null);
+        const state = await page.$eval('#state', (line) => parseFloat(getComputedStyle(line).fontSize));
+        if (Math.abs(state - look.font) > 0.5) faults.push(`the end line is in ${state} px type, the terminal in ${look.font}`);
+        faults.push(...compareRun(await runResult(page), native));
+        return faults;
+      }),
+    };
+  });
+}
+
+// axe finds nothing at the title, in the middle of a game and at its end,
+// at desktop and phone sizes; the pictures of each moment are kept.
+for (const viewport of [DESKTOP, ...PHONES]) {
+  test(`${viewport.name}: axe at the title, in a game and at the end; pictures kept`, async (env) => ({
+    faults: await withPage(env, { viewport }, async (page) => {
+      const faults = [];
+      await page.addScriptTag({ path: AXE });
+      const moment = async (name) => {
+        await page.screenshot({ path: path.join(screensDir, `${viewport.name}-${name}.png`) });
+        if (name === 'menu') return;
+        const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+          .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+        console.log(`     axe ${viewport.name} ${name}: ${found.length} violations`);
+        faults.push(...found.map((v) => `${name}: ${v}`));
+      };
+      await moment('title');
+      await clickLines(page, ['']);
+      await moment('menu');
+      await clickLines(page, ['2', 'no', '4', '4', '3']);
+      await moment('game');
+      await clickLines(page, ['0']);
+      await page.waitForFunction(() => window.vintorla.status() !== null);
+      await moment('end');
+      return faults;
+    }),
+  }));
+}
+
+// Storage that fails on any use: the seed file carries over in memory from
+// game to game as it does between native runs in one directory, and the
+// page says it will be lost. With storage working, nothing is said.
+const STORAGE_CASES = [
+  { name: 'storage working', init: null, lost: false },
+  {
+    name: 'setItem throws QuotaExceededError',
+    init: () => {
+      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    },
+    lost: true,
+  },
+  {
+    name: 'getItem throws',
+    init: () => {
+      Storage.prototype.getItem = () => { throw new DOMException('refused', 'SecurityError'); };
+    },
+    lost: true,
+  },
+  {
+    name: 'storage blocked outright (SecurityError)',
+    init: () => {
+      Object.defineProperty(window, 'localStorage', {
+        configurable: true,
+        get() { throw new DOMException('blocked', 'SecurityError'); },
+      });
+    },
+    lost: true,
+  },
+];
+
+for (const c of STORAGE_CASES) {
+  test(`seed file: ${c.name}`, async (env) => {
+    const first = loadTranscript('seed-missing');
+    const second = loadTranscript('seed-carried');
+    return {
+      faults: await withPage(env, { init: c.init }, async (page) => {
+        const faults = [];
+        await typeKeys(page, first.input.toString('latin1'));
+        faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+        await typeKeys(page, second.input.toString('latin1'));
+        faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+        const note = await page.$eval('#storage-note', (p) => (p.hidden ? null : p.textContent));
+        if (c.lost && !(note && /no es conservarà quan tanques la pàgina/.test(note))) {
+          faults.push(`no line says the sequence is lost: ${JSON.stringify(note)}`);
+        }
+        if (!c.lost && note !== null) faults.push(`storage works, yet the page says ${JSON.stringify(note)}`);
+        if (!c.lost) {
+          const kept = await page.evaluate(() => localStorage.getItem('vintorla.num'));
+          if (kept !== asStored(second.seedAfter)) faults.push(`localStorage holds ${JSON.stringify(kept)}`);
+        }
+        return faults;
+      }),
+    };
+  });
+}
+
+// A long paste is read as the game reads it, and the game answers what is
+// typed after it: the run is the native program's on the same input.
+const PASTE_CASES = [
+  { name: '1 MB in one line', pasted: `${'x'.repeat(1 << 20)}\n` },
+  { name: '10,000 lines', pasted: `${'9\n'.repeat(9999)}4\n` },
+];
+
+for (const c of PASTE_CASES) {
+  test(`a paste of ${c.name} at the column question`, async (env) => {
+    const native = runNative(cp437(`\n1\nsi\n${c.pasted}3\n0\n`), null);
+    return {
+      faults: await withPage(env, {}, async (page) => {
+        await typeLines(page, '\n1\nsi\n');
+        await paste(page, c.pasted);
+        await typeKeys(page, '3\n0\n');
+        return compareRun(await runResult(page), native);
+      }),
+    };
+  });
+}
+
+// Leaving in the middle of a game asks first; at the title and after the
+// end it does not.
+const LEAVING_CASES = [
+  { moment: 'the title', keys: 'x', asks: false },
+  { moment: 'the level menu', keys: '\n', asks: true },
+  { moment: 'the middle of a game', keys: '\n1\nsi\n4\n', asks: true },
+  { moment: 'the end', keys: '\n1\nsi\n0\n', asks: false },
+];
+
+for (const c of LEAVING_CASES) {
+  test(`leaving at ${c.moment} ${c.asks ? 'asks first' : 'does not ask'}`, async (env) => ({
+    faults: await withPage(env, {}, async (page) => {
+      const dialogs = [];
+      page.on('dialog', (dialog) => dialogs.push(dialog.type()));
+      await typeLines(page, c.keys);
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      const asked = dialogs.includes('beforeunload');
+      return asked === c.asks ? [] : [`asked: ${asked}, dialogs ${JSON.stringify(dialogs)}`];
+    }),
+  }));
+}
+
+// ---- running ----
+
+async function main() {
+  fs.mkdirSync(artifactsDir, { recursive: true });
+  fs.mkdirSync(screensDir, { recursive: true });
+  const server = await serve(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  let browser = null;
+  const watchdog = setTimeout(() => {
+    console.log(`page tests: still running after ${WHOLE_RUN_MS / 1000} s, stopped`);
+    if (browser) browser.process()?.kill('SIGKILL');
+    process.exit(1);
+  }, WHOLE_RUN_MS);
+  let passed = 0;
+  let failed = 0;
+  try {
+    browser = await launchBrowser();
+    // VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
+    const only = new RegExp(process.env.VINTORLA_WEB_TESTS || '');
+    for (const t of tests.filter((each) => only.test(each.name))) {
+      let faults;
+      try {
+        ({ faults } = await t.body({ browser, url, name: t.name }));
+      } catch (error) {
+        faults = [String(error && error.stack || error)];
+      }
+      if (faults.length === 0) ++passed; else ++failed;
+      console.log(`${faults.length === 0 ? 'PASS' : 'FAIL'} ${t.name}`);
+      for (const fault of faults) console.log(`     ${fault}`);
+    }
+  } finally {
+    if (browser) await browser.close();
+    server.close();
+    clearTimeout(watchdog);
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(`page tests could not run: ${error && error.stack || error}`);
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+});

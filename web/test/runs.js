@@ -1,0 +1,90 @@
+// Runs of the game to compare the page with: the transcripts, the native
+// program on the same input, and the comparison itself. Shared by the
+// browser tests.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const childProcess = require('child_process');
+
+const NATIVE_MS = 20000;
+
+function readIfThere(file) {
+  return fs.existsSync(file) ? fs.readFileSync(file) : null;
+}
+
+// A byte string as the page keeps it in localStorage: one character per byte.
+function asStored(bytes) {
+  return bytes === null ? null : bytes.toString('latin1');
+}
+
+function firstDifference(actual, expected) {
+  const n = Math.min(actual.length, expected.length);
+  for (let i = 0; i < n; ++i) if (actual[i] !== expected[i]) return i;
+  return actual.length === expected.length ? -1 : n;
+}
+
+function show(bytes, at) {
+  return JSON.stringify(Buffer.from(bytes.slice(Math.max(0, at - 20), at + 20)).toString('latin1'));
+}
+
+// The differences between a run in the page and the expected run, as text.
+function compareRun(result, expected) {
+  const faults = [];
+  const wanted = Array.from(expected.output);
+  const at = firstDifference(result.output, wanted);
+  if (at >= 0) {
+    faults.push(`output differs at byte ${at} (page ${result.output.length} bytes, expected ` +
+                `${wanted.length}): page ${show(result.output, at)}, expected ${show(wanted, at)}`);
+  }
+  if (result.status !== expected.status) faults.push(`status ${result.status}, expected ${expected.status}`);
+  const seed = asStored(expected.seedAfter);
+  if (result.seedFile !== seed) {
+    faults.push(`seed file ${JSON.stringify(result.seedFile)}, expected ${JSON.stringify(seed)}`);
+  }
+  return faults;
+}
+
+// What the page holds of its run: bytes shown, exit status, seed file.
+async function runResult(page) {
+  return page.evaluate(() => ({
+    output: Array.from(window.vintorla.output()),
+    status: window.vintorla.status(),
+    seedFile: window.vintorla.seedFile(),
+  }));
+}
+
+// The transcripts in `transcriptsDir`, and the native program run in a
+// scratch directory under `scratchDir`.
+function runsFrom({ transcriptsDir, scratchDir, nativeProgram }) {
+  function loadTranscript(name) {
+    const dir = path.join(transcriptsDir, name);
+    return {
+      name,
+      input: fs.readFileSync(path.join(dir, 'input')),
+      output: fs.readFileSync(path.join(dir, 'output')),
+      status: Number(fs.readFileSync(path.join(dir, 'status'), 'latin1').trim()),
+      seedBefore: readIfThere(path.join(dir, 'seed-before')),
+      seedAfter: readIfThere(path.join(dir, 'seed-after')),
+    };
+  }
+
+  // The native program on `input` in a directory holding `seed` (or no seed
+  // file): what the page must give for the keys that make that input.
+  function runNative(input, seed) {
+    const dir = fs.mkdtempSync(path.join(scratchDir, 'native-'));
+    try {
+      const seedFile = path.join(dir, 'vintorla.num');
+      if (seed !== null) fs.writeFileSync(seedFile, seed);
+      const run = childProcess.spawnSync(nativeProgram, [], { cwd: dir, input, timeout: NATIVE_MS });
+      if (run.error) throw run.error;
+      return { output: run.stdout, status: run.status, seedAfter: readIfThere(seedFile) };
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  return { loadTranscript, runNative };
+}
+
+module.exports = { asStored, compareRun, runResult, runsFrom };
