@@ -12,6 +12,7 @@ const fs = require('fs');
 const path = require('path');
 const { serve } = require('../serve.js');
 const { launchBrowser, typeKeys } = require('./driver.js');
+const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 
 const [siteDir, transcriptsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir) {
@@ -20,11 +21,7 @@ if (!siteDir || !transcriptsDir) {
 }
 const WAIT_MS = 20000;
 const GAME = 'human-wins';
-
-function transcriptFile(name) {
-  const file = path.join(transcriptsDir, GAME, name);
-  return fs.existsSync(file) ? fs.readFileSync(file) : null;
-}
+const { loadTranscript } = runsFrom({ transcriptsDir });
 
 const tests = [];
 function test(name, body) { tests.push({ name, body }); }
@@ -59,14 +56,16 @@ test('the manifest makes the page installable', async (env) => {
 test('once visited, the page loads and plays a whole game offline', async (env) => {
   const page = await env.context.newPage();
   page.setDefaultTimeout(WAIT_MS);
-  const seed = transcriptFile('seed-before');
+  // A reload in the middle of a game asks first; here it is at the title.
+  page.on('dialog', (dialog) => dialog.accept());
+  const game = loadTranscript(GAME);
   await page.evaluateOnNewDocument((stored) => {
     if (sessionStorage.getItem('seeded') === null) {
       sessionStorage.setItem('seeded', '1');
       if (stored === null) localStorage.removeItem('vintorla.num');
       else localStorage.setItem('vintorla.num', stored);
     }
-  }, seed === null ? null : seed.toString('latin1'));
+  }, asStored(game.seedBefore));
   await page.goto(env.url);
   await page.waitForFunction(async () => {
     const registration = await navigator.serviceWorker.ready;
@@ -81,22 +80,8 @@ test('once visited, the page loads and plays a whole game offline', async (env) 
     // A file the worker does not keep goes to the network: it must fail.
     const offline = await page.evaluate(() => fetch('/not-kept.txt').then(() => 'fetched', () => 'failed'));
     if (offline !== 'failed') faults.push('the network was still there (a fetch past the worker got through)');
-    await typeKeys(page, transcriptFile('input').toString('latin1'));
-    const result = await page.evaluate(() => ({
-      output: Array.from(window.vintorla.output()),
-      status: window.vintorla.status(),
-      seedFile: window.vintorla.seedFile(),
-    }));
-    const output = transcriptFile('output');
-    const status = Number(transcriptFile('status').toString('latin1').trim());
-    const seedAfter = transcriptFile('seed-after');
-    if (!Buffer.from(result.output).equals(output)) {
-      faults.push(`output: ${result.output.length} bytes, not the transcript's ${output.length}`);
-    }
-    if (result.status !== status) faults.push(`status ${result.status}, expected ${status}`);
-    if (result.seedFile !== (seedAfter === null ? null : seedAfter.toString('latin1'))) {
-      faults.push(`seed file ${JSON.stringify(result.seedFile)}`);
-    }
+    await typeKeys(page, game.input.toString('latin1'));
+    faults.push(...compareRun(await runResult(page), game));
     if (env.server.requests !== servedBefore) {
       faults.push(`${env.server.requests - servedBefore} requests reached the server while offline`);
     }

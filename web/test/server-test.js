@@ -56,7 +56,10 @@ function rawRequest(port, bytes, host = '127.0.0.1') {
     const socket = net.connect({ port, host });
     const chunks = [];
     socket.setTimeout(WAIT_MS, () => { socket.destroy(); resolve('timeout'); });
-    socket.on('connect', () => socket.end(bytes));
+    // A whole request waits for its answer (a half-close would abort it);
+    // half of one is followed by the end of the connection.
+    const whole = bytes.toString('latin1').endsWith('\r\n\r\n');
+    socket.on('connect', () => (whole ? socket.write(bytes) : socket.end(bytes)));
     socket.on('data', (data) => chunks.push(data));
     socket.on('error', (error) => resolve(error.code));
     socket.on('close', () => {
@@ -129,7 +132,9 @@ const REQUESTS = [
   ['raw overlong UTF-8 bytes in the path', request('GET /\xc0\xae\xc0\xae/ HTTP/1.1'), 400],
   ['a NUL in the path', request('GET /a\x00b HTTP/1.1'), 400],
   ['a NUL in a header', request('GET / HTTP/1.1', ['X-Test: a\x00b']), 400],
-  ['a 100 KB header', request('GET / HTTP/1.1', [BIG_HEADER]), 431],
+  // The server answers 431 and closes while the rest is still coming: the
+  // client may see the reset before the answer.
+  ['a 100 KB header', request('GET / HTTP/1.1', [BIG_HEADER]), [431, 'ECONNRESET']],
   ['an invalid request line', Buffer.from('HELLO THERE\r\n\r\n', 'latin1'), 400],
   ['an unknown method', request('BREW / HTTP/1.1'), 400],
   ['half a request, then the connection closed', Buffer.from('GET / HT', 'latin1'), 400],
@@ -152,7 +157,7 @@ test('each request gets its status, and the page loads after it', async (env) =>
     const alive = env.child.exitCode === null && env.child.signalCode === null;
     const loads = alive ? await pageLoads(env.port) : 'the server has ended';
     console.log(`     ${name} -> ${status}; then the page ${loads === null ? 'loads' : `does not load: ${loads}`}`);
-    if (status !== expected) faults.push(`${name}: ${status}, expected ${expected}`);
+    if (![expected].flat().includes(status)) faults.push(`${name}: ${status}, expected ${expected}`);
     if (loads !== null) faults.push(`after ${name}: ${loads}`);
   }
   return faults;
