@@ -13,6 +13,7 @@ const path = require('path');
 const { serve } = require('../serve.js');
 const { launchBrowser, typeKeys } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
+const { couldNotRun, runAndExit } = require('./tally.js');
 
 const [siteDir, transcriptsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir) {
@@ -98,38 +99,17 @@ async function main() {
   server.on('request', () => { ++server.requests; });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launchBrowser();
-  let passed = 0;
-  let failed = 0;
-  try {
-    for (const t of tests) {
-      const context = await browser.createBrowserContext();
-      let faults;
-      try {
-        faults = await t.body({ browser, context, url, server });
-      } catch (error) {
-        faults = [String(error && error.stack || error)];
-      } finally {
-        await context.close();
-      }
-      if (faults.length === 0) {
-        ++passed;
-        console.log(`PASS ${t.name}`);
-      } else {
-        ++failed;
-        console.log(`FAIL ${t.name}`);
-        for (const fault of faults) console.log(`     ${fault}`);
-      }
+  await runAndExit('offline tests', tests, async (body) => {
+    const context = await browser.createBrowserContext();
+    try {
+      return await body({ browser, context, url, server });
+    } finally {
+      await context.close();
     }
-  } finally {
+  }, async () => {
     await browser.close();
     server.close();
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  });
 }
 
-main().catch((error) => {
-  console.log(`offline tests could not run: ${error && error.stack || error}`);
-  console.log('0 passed, 1 failed');
-  process.exit(1);
-});
+main().catch((error) => couldNotRun('offline tests', error));

@@ -16,6 +16,7 @@ const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
 const { launchBrowser } = require('./driver.js');
+const { couldNotRun, runAndExit } = require('./tally.js');
 
 const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !artifactsDir) {
@@ -273,35 +274,7 @@ test('after all of it, the browser plays from it', async (env) => {
 async function main() {
   fs.mkdirSync(artifactsDir, { recursive: true });
   const server = await startServer(siteDir);
-  const env = { ...server };
-  let passed = 0;
-  let failed = 0;
-  try {
-    for (const t of tests) {
-      let faults;
-      try {
-        faults = await t.body(env);
-      } catch (error) {
-        faults = [String(error && error.stack || error)];
-      }
-      if (faults.length === 0) {
-        ++passed;
-        console.log(`PASS ${t.name}`);
-      } else {
-        ++failed;
-        console.log(`FAIL ${t.name}`);
-        for (const fault of faults) console.log(`     ${fault}`);
-      }
-    }
-  } finally {
-    server.child.kill();
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  await runAndExit('server tests', tests, (body) => body(server), async () => server.child.kill());
 }
 
-main().catch((error) => {
-  console.log(`server tests could not run: ${error && error.stack || error}`);
-  console.log('0 passed, 1 failed');
-  process.exit(1);
-});
+main().catch((error) => couldNotRun('server tests', error));
