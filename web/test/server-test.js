@@ -271,6 +271,24 @@ test('after all of it, the browser plays from it', async (env) => {
   }
 });
 
+// Opened from the disk the browser loads no WebAssembly: the page must say
+// how to play it instead.
+test('opened as a file, the page says it must be served, and how', async () => {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.goto(`file://${path.join(siteDir, 'index.html')}`);
+    const text = await page.waitForFunction(() => {
+      const body = document.body.innerText;
+      return body.includes("s'ha d'obrir servida") && body;
+    }, { timeout: WAIT_MS }).then((handle) => handle.jsonValue(), () => null);
+    if (text === null) return ['no line says the page must be served'];
+    return text.includes('tools/play-web.sh') ? [] : [`the line does not give the command: ${JSON.stringify(text)}`];
+  } finally {
+    await browser.close();
+  }
+});
+
 async function main() {
   fs.mkdirSync(artifactsDir, { recursive: true });
   const server = await startServer(siteDir);
