@@ -217,13 +217,14 @@
   function questionAfter(line) {
     if (line.startsWith('Traus tu')) return 'yesno';
     if (line.trim() === ':') return 'level';
-    if (line === 'En quina columna tires?' || line.startsWith('No ')) return 'columns';
+    if (line === 'En quina columna tires?' || line.startsWith('No és possible')) return 'columns';
     return 'enter';
   }
 
   // Each column's button centred under its column of the board, in one row
   // when they are 44 pixels wide with room between, else odd and even
-  // columns in two rows. "0" stands well to the right, away from "7".
+  // columns in two rows. "0" stands well to the right, away from "7". The
+  // levels share the board's width in one row.
   function placeButtons() {
     const size = screenSize();
     const cell = size.width / term.cols;
@@ -241,7 +242,6 @@
       button.style.width = `${w}px`;
       button.style.height = `${high}px`;
     };
-    let rows = 1;
     for (const button of buttons) {
       const line = button.dataset.line;
       if (line === '') {
@@ -253,14 +253,16 @@
         const w = 64;
         const left = Math.min(size.width - w, centre(7) + width / 2 + 16);
         place(button, left, oneRow ? 0 : rowStep, w);
+      } else if (question === 'level') {
+        const w = (boardWidth - 3 * 8) / 4;
+        place(button, boardLeft + (Number(line) - 1) * (w + 8), 0, w);
       } else {
         const column = Number(line);
         const row = oneRow || column % 2 === 1 ? 0 : 1;
         place(button, centre(column) - width / 2, row * rowStep, width);
-        if (!button.hidden && row === 1) rows = 2;
       }
     }
-    if (question === 'columns') rows = oneRow ? 1 : 2;
+    const rows = question === 'columns' && !oneRow ? 2 : 1;
     pad.style.width = `${size.width}px`;
     pad.style.height = `${rows * rowStep}px`;
   }
@@ -292,15 +294,20 @@
   let partLine = '';
   let lastLine = '';
 
+  // The mark over the board says its column by where it stands, which a
+  // screen reader does not tell: the column is said after it.
+  const MARK_ROW = /^ {7}(?: {4})*!$/;
+
   function speak(text) {
     const lines = (partLine + text).split('\n');
     partLine = lines.pop();
     for (const raw of lines) {
-      const line = raw.replace(/\r/g, '').trim();
+      const untrimmed = raw.replace(/\r/g, '').trimEnd();
+      const line = untrimmed.trim();
       if (line === '') continue;
       lastLine = line;
       const p = document.createElement('p');
-      p.textContent = line;
+      p.textContent = MARK_ROW.test(untrimmed) ? `! (columna ${(untrimmed.length - 4) / 4})` : line;
       spoken.appendChild(p);
     }
     while (spoken.childElementCount > SPOKEN_LINES) spoken.firstElementChild.remove();

@@ -12,8 +12,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('../serve.js');
-const { launchBrowser, pressWithControl, typeKeys, waitForReadOrEnd } = require('./driver.js');
+const { pressWithControl, runTestsOrSay, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
@@ -49,45 +48,16 @@ function untypeable(input) {
 
 // Opens the page in a fresh browser context whose localStorage holds `seed`
 // (null: no seed file) before the page's first load, runs body(page), and
-// returns its faults; on a fault or an error a screenshot is kept.
-async function withPage(env, seed, body) {
-  const context = await env.browser.createBrowserContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(WAIT_MS);
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  // A reload in the middle of a game asks first; the tests say yes.
-  page.on('dialog', (dialog) => dialog.accept());
-  try {
-    await page.evaluateOnNewDocument((stored) => {
-      // Only before the first load: a reload must find what the game saved.
-      if (sessionStorage.getItem('seeded') === null) {
-        sessionStorage.setItem('seeded', '1');
-        if (stored === null) localStorage.removeItem('vintorla.num');
-        else localStorage.setItem('vintorla.num', stored);
-      }
-    }, seed);
-    await page.goto(env.url);
-    await page.waitForFunction(() => window.vintorla !== undefined);
-    const faults = [...(await body(page)), ...problems];
-    if (faults.length > 0) await keepScreenshot(page, env.name, faults);
-    return faults;
-  } catch (error) {
-    await keepScreenshot(page, env.name, []);
-    throw error;
-  } finally {
-    await context.close();
-  }
-}
-
-async function keepScreenshot(page, name, faults) {
-  const file = path.join(artifactsDir, `${name.replace(/[^A-Za-z0-9-]+/g, '_')}.png`);
-  try {
-    await page.screenshot({ path: file });
-    faults.push(`screenshot: ${file}`);
-  } catch (error) {
-    faults.push(`no screenshot: ${error.message}`);
-  }
+// returns its faults.
+function withSeededPage(env, seed, body) {
+  return withPage(env, (page) => page.evaluateOnNewDocument((stored) => {
+    // Only before the first load: a reload must find what the game saved.
+    if (sessionStorage.getItem('seeded') === null) {
+      sessionStorage.setItem('seeded', '1');
+      if (stored === null) localStorage.removeItem('vintorla.num');
+      else localStorage.setItem('vintorla.num', stored);
+    }
+  }, seed), body);
 }
 
 // ---- the tests ----
@@ -108,7 +78,7 @@ for (const name of transcriptNames()) {
     const reason = untypeable(transcript.input);
     if (reason !== null) return { skip: reason };
     return {
-      faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
+      faults: await withSeededPage(env, asStored(transcript.seedBefore), async (page) => {
         await typeKeys(page, transcript.input.toString('latin1'));
         return compareRun(await runResult(page), transcript);
       }),
@@ -135,7 +105,7 @@ for (const between of ['a reload', 'Enter at the end', 'a button at the end']) {
       return { faults: ['seed-missing does not leave the file that seed-carried starts from'] };
     }
     return {
-      faults: await withPage(env, null, async (page) => {
+      faults: await withSeededPage(env, null, async (page) => {
         await typeKeys(page, first.input.toString('latin1'));
         const faults = compareRun(await runResult(page), first).map((f) => `first game: ${f}`);
         if (between === 'a reload') {
@@ -165,7 +135,7 @@ test('a reload in the middle of a game keeps the seed file the game wrote', asyn
   const lines = transcript.input.toString('latin1').split('\n').slice(0, 7).join('\n') + '\n';
   const native = runNative(Buffer.from(lines, 'latin1'), transcript.seedBefore);
   return {
-    faults: await withPage(env, asStored(transcript.seedBefore), async (page) => {
+    faults: await withSeededPage(env, asStored(transcript.seedBefore), async (page) => {
       const faults = [];
       if (asStored(native.seedAfter) === asStored(transcript.seedBefore)) {
         faults.push('the first moves draw no random column: the case shows nothing');
@@ -215,7 +185,7 @@ test('the page loads nothing from elsewhere', async (env) => {
 // The level menu as the terminal shows it: code page 437 decoded, light grey
 // on black, 80 columns.
 test('the screen shows the level menu', async (env) => ({
-  faults: await withPage(env, null, async (page) => {
+  faults: await withSeededPage(env, null, async (page) => {
     const faults = [];
     await waitForReadOrEnd(page);
     await page.keyboard.press('Enter');
@@ -249,7 +219,7 @@ test('the screen shows the level menu', async (env) => ({
 
 // A phone-sized window: the whole screen and the buttons are in view.
 test('a narrow window scales the screen down', async (env) => ({
-  faults: await withPage(env, null, async (page) => {
+  faults: await withSeededPage(env, null, async (page) => {
     await page.setViewport({ width: 390, height: 700 });
     await waitForReadOrEnd(page);
     const faults = [];
@@ -274,7 +244,7 @@ test('a game played with the buttons is the game typed', async (env) => {
   const played = {};
   const faults = [];
   for (const way of ['buttons', 'keys']) {
-    faults.push(...await withPage(env, seed, async (page) => {
+    faults.push(...await withSeededPage(env, seed, async (page) => {
       for (const line of lines) {
         if (await waitForReadOrEnd(page)) break;
         if (way === 'buttons') {
@@ -322,7 +292,7 @@ for (const c of KEY_CASES) {
     const seed = loadTranscript('human-wins').seedBefore;
     const native = runNative(Buffer.from(c.input, 'latin1'), seed);
     return {
-      faults: await withPage(env, asStored(seed), async (page) => {
+      faults: await withSeededPage(env, asStored(seed), async (page) => {
         await typeKeys(page, c.keys);
         return compareRun(await runResult(page), native);
       }),
@@ -332,54 +302,4 @@ for (const c of KEY_CASES) {
 
 // ---- running ----
 
-async function main() {
-  fs.mkdirSync(artifactsDir, { recursive: true });
-  const server = await serve(siteDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  let browser = null;
-  const watchdog = setTimeout(() => {
-    console.log(`browser tests: still running after ${WHOLE_RUN_MS / 1000} s, stopped`);
-    if (browser) browser.process()?.kill('SIGKILL');
-    server.close();
-    process.exit(1);
-  }, WHOLE_RUN_MS);
-  let passed = 0;
-  let failed = 0;
-  let skipped = 0;
-  try {
-    browser = await launchBrowser();
-    // VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
-    const only = new RegExp(process.env.VINTORLA_WEB_TESTS || '');
-    for (const t of tests.filter((each) => only.test(each.name))) {
-      let outcome;
-      try {
-        outcome = await t.body({ browser, url, name: t.name });
-      } catch (error) {
-        outcome = { faults: [String(error && error.stack || error)] };
-      }
-      if (outcome.skip) {
-        ++skipped;
-        console.log(`SKIP ${t.name}: ${outcome.skip}`);
-      } else if (outcome.faults.length === 0) {
-        ++passed;
-        console.log(`PASS ${t.name}`);
-      } else {
-        ++failed;
-        console.log(`FAIL ${t.name}`);
-        for (const fault of outcome.faults) console.log(`     ${fault}`);
-      }
-    }
-  } finally {
-    if (browser) await browser.close();
-    server.close();
-    clearTimeout(watchdog);
-  }
-  console.log(`${passed} passed, ${failed} failed, ${skipped} skipped`);
-  process.exit(failed === 0 ? 0 : 1);
-}
-
-main().catch((error) => {
-  console.log(`browser tests could not run: ${error && error.stack || error}`);
-  console.log('0 passed, 1 failed, 0 skipped');
-  process.exit(1);
-});
+runTestsOrSay('browser tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });

@@ -2,7 +2,10 @@
 // measurements.
 'use strict';
 
+const fs = require('fs');
+const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('../serve.js');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -26,10 +29,11 @@ async function pressWithControl(page, key) {
 }
 
 // Types `keys` with real key events, each line when the game waits for it:
-// "\n" is Enter, "\b" Backspace, "\t" Tab, "\x04" Ctrl-D, "\x1a" Ctrl-Z; a character
-// without a key on the layout comes as text input. The end of the keys is
-// Ctrl-D, as on a terminal (twice after a line without its end), unless
-// `endInput` is false: then the game is left waiting for more.
+// "\n" is Enter, "\b" Backspace, "\t" Tab (which leaves the terminal),
+// "\x04" Ctrl-D, "\x1a" Ctrl-Z; a character without a key on the layout
+// comes as text input. The end of the keys is Ctrl-D, as on a terminal
+// (twice after a line without its end), unless `endInput` is false: then
+// the game is left waiting for more.
 async function typeKeys(page, keys, { endInput = true } = {}) {
   let lineStart = true;
   for (const ch of keys) {
@@ -62,4 +66,97 @@ async function typeKeys(page, keys, { endInput = true } = {}) {
   await page.waitForFunction(() => window.vintorla.status() !== null);
 }
 
-module.exports = { launchBrowser, pressWithControl, typeKeys, waitForReadOrEnd };
+async function keepScreenshot(page, env, faults) {
+  const file = path.join(env.artifactsDir, `${env.name.replace(/[^A-Za-z0-9-]+/g, '_')}.png`);
+  try {
+    await page.screenshot({ path: file });
+    faults.push(`screenshot: ${file}`);
+  } catch (error) {
+    faults.push(`no screenshot: ${error.message}`);
+  }
+}
+
+// Opens the page in a fresh browser context after prepare(page), runs
+// body(page), and returns its faults with the page's own errors; on a fault
+// or an error a screenshot is kept. A reload in the middle of a game asks
+// first; the tests say yes.
+async function withPage(env, prepare, body) {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(env.waitMs);
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('dialog', (dialog) => dialog.accept());
+  try {
+    await prepare(page);
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined);
+    const faults = [...(await body(page)), ...problems];
+    if (faults.length > 0) await keepScreenshot(page, env, faults);
+    return faults;
+  } catch (error) {
+    await keepScreenshot(page, env, []);
+    throw error;
+  } finally {
+    await context.close();
+  }
+}
+
+// Runs `tests` ({name, body(env)} whose body gives {faults} or {skip})
+// against the site served from 127.0.0.1, one line each and a closing
+// "N passed, N failed, N skipped"; exits 1 when any failed.
+// VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
+async function runTests(label, tests, { siteDir, artifactsDir, waitMs, wholeRunMs }) {
+  fs.mkdirSync(artifactsDir, { recursive: true });
+  const server = await serve(siteDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  let browser = null;
+  const watchdog = setTimeout(() => {
+    console.log(`${label}: still running after ${wholeRunMs / 1000} s, stopped`);
+    if (browser) browser.process()?.kill('SIGKILL');
+    server.close();
+    process.exit(1);
+  }, wholeRunMs);
+  let passed = 0;
+  let failed = 0;
+  let skipped = 0;
+  try {
+    browser = await launchBrowser();
+    const only = new RegExp(process.env.VINTORLA_WEB_TESTS || '');
+    for (const t of tests.filter((each) => only.test(each.name))) {
+      let outcome;
+      try {
+        outcome = await t.body({ browser, url, name: t.name, artifactsDir, waitMs });
+      } catch (error) {
+        outcome = { faults: [String(error && error.stack || error)] };
+      }
+      if (outcome.skip) {
+        ++skipped;
+        console.log(`SKIP ${t.name}: ${outcome.skip}`);
+      } else if (outcome.faults.length === 0) {
+        ++passed;
+        console.log(`PASS ${t.name}`);
+      } else {
+        ++failed;
+        console.log(`FAIL ${t.name}`);
+        for (const fault of outcome.faults) console.log(`     ${fault}`);
+      }
+    }
+  } finally {
+    if (browser) await browser.close();
+    server.close();
+    clearTimeout(watchdog);
+  }
+  console.log(`${passed} passed, ${failed} failed, ${skipped} skipped`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+function runTestsOrSay(label, tests, options) {
+  runTests(label, tests, options).catch((error) => {
+    console.log(`${label} could not run: ${error && error.stack || error}`);
+    console.log('0 passed, 1 failed, 0 skipped');
+    process.exit(1);
+  });
+}
+
+module.exports = { launchBrowser, pressWithControl, runTestsOrSay, typeKeys, waitForReadOrEnd, withPage };

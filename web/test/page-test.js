@@ -7,13 +7,12 @@
 //
 // SCREENS_DIR receives pictures of the title, the menu, a game and its end
 // at desktop and phone sizes. Prints one line per test and a closing
-// "N passed, N failed"; exits 1 when any test failed.
+// "N passed, N failed, N skipped"; exits 1 when any test failed.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('../serve.js');
-const { launchBrowser, typeKeys, waitForReadOrEnd } = require('./driver.js');
+const { runTestsOrSay, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
@@ -41,44 +40,17 @@ function cp437(text) {
 
 // ---- driving the page ----
 
-// Opens the page in a fresh browser context at `viewport`; `init` runs in
-// the page before its scripts (to break its storage), `seed` is the seed
-// file found in storage (null: none). Returns body's faults, with a
-// screenshot kept when there are any.
-async function withPage(env, { viewport = DESKTOP, init = null, seed = null } = {}, body) {
-  const context = await env.browser.createBrowserContext();
-  const page = await context.newPage();
-  page.setDefaultTimeout(WAIT_MS);
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('dialog', (dialog) => dialog.accept());
-  try {
+// Opens the page in a fresh browser context at `viewport`, the game waiting
+// at the title; `init` runs in the page before its scripts (to break its
+// storage). Returns body's faults.
+function withPageAt(env, { viewport = DESKTOP, init = null } = {}, body) {
+  return withPage(env, async (page) => {
     await page.setViewport(viewport);
-    if (seed !== null) {
-      await page.evaluateOnNewDocument((stored) => localStorage.setItem('vintorla.num', stored), seed);
-    }
     if (init !== null) await page.evaluateOnNewDocument(init);
-    await page.goto(env.url);
-    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
-    const faults = [...(await body(page)), ...problems];
-    if (faults.length > 0) await keepScreenshot(page, env.name, faults);
-    return faults;
-  } catch (error) {
-    await keepScreenshot(page, env.name, []);
-    throw error;
-  } finally {
-    await context.close();
-  }
-}
-
-async function keepScreenshot(page, name, faults) {
-  const file = path.join(artifactsDir, `page-${name.replace(/[^A-Za-z0-9-]+/g, '_')}.png`);
-  try {
-    await page.screenshot({ path: file });
-    faults.push(`screenshot: ${file}`);
-  } catch (error) {
-    faults.push(`no screenshot: ${error.message}`);
-  }
+  }, async (page) => {
+    await page.waitForFunction(() => window.vintorla.reading());
+    return body(page);
+  });
 }
 
 async function waitForQuestion(page, question) {
@@ -145,7 +117,7 @@ function test(name, body) { tests.push({ name, body }); }
 // A screen reader finds the game's own text at each step, and the page's
 // labels are in Catalan.
 test('the accessibility tree holds the title, the menu, the questions and the board', async (env) => ({
-  faults: await withPage(env, {}, async (page) => {
+  faults: await withPageAt(env, {}, async (page) => {
     const faults = [];
     const find = async (moment, wanted) => {
       const names = treeNames(await page.accessibility.snapshot());
@@ -169,7 +141,9 @@ test('the accessibility tree holds the title, the menu, the questions and the bo
     // 0 that ends its run.
     const board = outputLines(runNative(cp437('\n1\nsi\n4\n0\n'), null).output).slice(-16);
     if (!board[0].includes('!') || board[15] !== 'En quina columna tires?') faults.push(`not a board: ${board}`);
-    const names = await find('mid-game', board);
+    // The computer has answered 4 with 5: the mark's place is said in words.
+    if (board[13] !== '| | | | O | X | | |') faults.push(`the computer did not answer with 5: ${board[13]}`);
+    const names = await find('mid-game', [...board, '! (columna 5)']);
     fs.writeFileSync(path.join(screensDir, 'accessibility-mid-game.txt'), `${names.join('\n')}\n`);
     return faults;
   }),
@@ -181,7 +155,7 @@ test('the accessibility tree holds the title, the menu, the questions and the bo
 test('Tab leaves the terminal and Shift+Tab comes back; the game gets no Tab', async (env) => {
   const native = runNative(cp437('\n1\nn\n0\n'), null);
   return {
-    faults: await withPage(env, {}, async (page) => {
+    faults: await withPageAt(env, {}, async (page) => {
       const faults = [];
       await typeLines(page, '\n1\n');
       await page.keyboard.type('n');
@@ -205,7 +179,7 @@ test('Tab leaves the terminal and Shift+Tab comes back; the game gets no Tab', a
 test('a whole game with the keyboard only', async (env) => {
   const native = runNative(cp437('\n1\nsí\n4\n4\n3\n0\n'), null);
   return {
-    faults: await withPage(env, {}, async (page) => {
+    faults: await withPageAt(env, {}, async (page) => {
       const faults = [];
       // False (and a fault) when the focus is elsewhere: the keys after
       // would go astray.
@@ -253,7 +227,7 @@ test('a whole game with the keyboard only', async (env) => {
 // At each question the buttons offer its answers, and every control shows
 // where the focus is.
 test('the buttons offer the answers of each question, each with a visible focus', async (env) => ({
-  faults: await withPage(env, {}, async (page) => {
+  faults: await withPageAt(env, {}, async (page) => {
     const faults = [];
     const outlined = async (selector) => page.$eval(selector, (element) => {
       const style = getComputedStyle(element);
@@ -295,7 +269,7 @@ for (const viewport of PHONES) {
     const lines = ['', '1', 'no', '4', '3', '0'];
     const native = runNative(cp437(lines.join('\n') + '\n'), null);
     return {
-      faults: await withPage(env, { viewport }, async (page) => {
+      faults: await withPageAt(env, { viewport }, async (page) => {
         const faults = [];
         await clickLines(page, lines.slice(0, 4));
         const look = await page.evaluate(() => {
@@ -357,7 +331,7 @@ for (const viewport of PHONES) {
 // at desktop and phone sizes; the pictures of each moment are kept.
 for (const viewport of [DESKTOP, ...PHONES]) {
   test(`${viewport.name}: axe at the title, in a game and at the end; pictures kept`, async (env) => ({
-    faults: await withPage(env, { viewport }, async (page) => {
+    faults: await withPageAt(env, { viewport }, async (page) => {
       const faults = [];
       await page.addScriptTag({ path: AXE });
       const moment = async (name) => {
@@ -417,7 +391,7 @@ for (const c of STORAGE_CASES) {
     const first = loadTranscript('seed-missing');
     const second = loadTranscript('seed-carried');
     return {
-      faults: await withPage(env, { init: c.init }, async (page) => {
+      faults: await withPageAt(env, { init: c.init }, async (page) => {
         const faults = [];
         await typeKeys(page, first.input.toString('latin1'));
         faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
@@ -451,7 +425,7 @@ for (const c of PASTE_CASES) {
   test(`a paste of ${c.name} at the column question`, async (env) => {
     const native = runNative(cp437(`\n1\nsi\n${c.pasted}3\n0\n`), null);
     return {
-      faults: await withPage(env, {}, async (page) => {
+      faults: await withPageAt(env, {}, async (page) => {
         await typeLines(page, '\n1\nsi\n');
         await paste(page, c.pasted);
         await typeKeys(page, '3\n0\n');
@@ -472,7 +446,7 @@ const LEAVING_CASES = [
 
 for (const c of LEAVING_CASES) {
   test(`leaving at ${c.moment} ${c.asks ? 'asks first' : 'does not ask'}`, async (env) => ({
-    faults: await withPage(env, {}, async (page) => {
+    faults: await withPageAt(env, {}, async (page) => {
       const dialogs = [];
       page.on('dialog', (dialog) => dialogs.push(dialog.type()));
       await typeLines(page, c.keys);
@@ -486,45 +460,5 @@ for (const c of LEAVING_CASES) {
 
 // ---- running ----
 
-async function main() {
-  fs.mkdirSync(artifactsDir, { recursive: true });
-  fs.mkdirSync(screensDir, { recursive: true });
-  const server = await serve(siteDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  let browser = null;
-  const watchdog = setTimeout(() => {
-    console.log(`page tests: still running after ${WHOLE_RUN_MS / 1000} s, stopped`);
-    if (browser) browser.process()?.kill('SIGKILL');
-    process.exit(1);
-  }, WHOLE_RUN_MS);
-  let passed = 0;
-  let failed = 0;
-  try {
-    browser = await launchBrowser();
-    // VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
-    const only = new RegExp(process.env.VINTORLA_WEB_TESTS || '');
-    for (const t of tests.filter((each) => only.test(each.name))) {
-      let faults;
-      try {
-        ({ faults } = await t.body({ browser, url, name: t.name }));
-      } catch (error) {
-        faults = [String(error && error.stack || error)];
-      }
-      if (faults.length === 0) ++passed; else ++failed;
-      console.log(`${faults.length === 0 ? 'PASS' : 'FAIL'} ${t.name}`);
-      for (const fault of faults) console.log(`     ${fault}`);
-    }
-  } finally {
-    if (browser) await browser.close();
-    server.close();
-    clearTimeout(watchdog);
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
-}
-
-main().catch((error) => {
-  console.log(`page tests could not run: ${error && error.stack || error}`);
-  console.log('0 passed, 1 failed');
-  process.exit(1);
-});
+fs.mkdirSync(screensDir, { recursive: true });
+runTestsOrSay('page tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
