@@ -25,5 +25,5 @@ timeout --kill-after=10 900 node "$top/web/test/page-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
   "$top/build/web/screens" || status=1
 timeout --kill-after=10 300 node "$top/web/test/server-test.js" "$site" "$artifacts" || status=1
-timeout --kill-after=10 300 node "$top/web/test/offline-test.js" "$site" "$top/tests/transcripts" || status=1
+timeout --kill-after=10 300 node "$top/web/test/offline-test.js" "$site" "$top/tests/transcripts" "$artifacts" || status=1
 exit "$status"

@@ -6,7 +6,7 @@
 // that lead out of the folder. Last, a browser plays from it.
 //
 //   node web/test/server-test.js SITE_DIR ARTIFACTS_DIR
-// Prints one line per test and a closing "N passed, N failed".
+// Prints one line per test and a closing "N passed, N failed, N skipped".
 'use strict';
 
 const childProcess = require('child_process');
@@ -15,8 +15,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { launchBrowser } = require('./driver.js');
-const { couldNotRun, runAndExit } = require('./tally.js');
+const { runTestsOrSay } = require('./driver.js');
 
 const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !artifactsDir) {
@@ -25,6 +24,7 @@ if (!siteDir || !artifactsDir) {
 }
 const SERVE = path.join(__dirname, '..', 'serve.js');
 const WAIT_MS = 10000;
+const WHOLE_RUN_MS = 240000;
 const TITLE = '<title>VINTORLA MELVOR 1.0</title>';
 
 // ---- the server as a process ----
@@ -52,6 +52,17 @@ function startServer(folder) {
 
 // Sends `bytes` as they are and gives the status of the answer (null: the
 // connection closed with none), or 'timeout'.
+// The site's server, started by the first test that needs it and stopped
+// when the tests end.
+let siteServer = null;
+function theSiteServer() {
+  if (siteServer === null) {
+    siteServer = startServer(siteDir);
+    siteServer.then((server) => process.on('exit', () => server.child.kill()), () => {});
+  }
+  return siteServer;
+}
+
 function rawRequest(port, bytes, host = '127.0.0.1') {
   return new Promise((resolve) => {
     const socket = net.connect({ port, host });
@@ -83,6 +94,14 @@ function get(port, pathname, headers = {}, method = 'GET') {
   });
 }
 
+// An answer's body as it was before its Content-Encoding.
+function decoded(answer) {
+  const encoding = answer.headers['content-encoding'];
+  if (encoding === 'br') return zlib.brotliDecompressSync(answer.body);
+  if (encoding === 'gzip') return zlib.gunzipSync(answer.body);
+  return answer.body;
+}
+
 // The page and what it names, fetched as a browser would: null when all
 // came, else what failed.
 async function pageLoads(port) {
@@ -96,7 +115,7 @@ async function pageLoads(port) {
 async function pageAndFilesLoad(port) {
   const page = await get(port, '/', { 'Accept-Encoding': 'br, gzip' });
   if (page.status !== 200) return `/ answered ${page.status}`;
-  const html = zlib.brotliDecompressSync(page.body).toString('utf8');
+  const html = decoded(page).toString('utf8');
   if (!html.includes(TITLE)) return 'the page has no title';
   for (const [, name] of html.matchAll(/ (?:src|href)="([^":]+)"/g)) {
     const file = await get(port, `/${name}`, { 'Accept-Encoding': 'br, gzip' });
@@ -151,30 +170,40 @@ const REQUESTS = [
   ['GET /', request('GET / HTTP/1.1'), 200],
 ];
 
-test('each request gets its status, and the page loads after it', async (env) => {
+// A server that a request ended is started again, so that each request is
+// sent to a live one.
+test('each request gets its status, and the page loads after it', async () => {
   const faults = [];
   for (const [name, bytes, expected] of REQUESTS) {
+    const env = await theSiteServer();
     const status = await rawRequest(env.port, bytes);
-    const alive = env.child.exitCode === null && env.child.signalCode === null;
-    const loads = alive ? await pageLoads(env.port) : 'the server has ended';
-    console.log(`     ${name} -> ${status}; then the page ${loads === null ? 'loads' : `does not load: ${loads}`}`);
+    const loads = await pageLoads(env.port);
+    const ended = await new Promise((resolve) => setTimeout(() => resolve(env.child.exitCode !== null), 50));
+    console.log(`     ${name} -> ${status}; then the page ${loads === null ? 'loads' : `does not load: ${loads}`}` +
+                `${ended ? '; the server has ended' : ''}`);
     if (![expected].flat().includes(status)) faults.push(`${name}: ${status}, expected ${expected}`);
     if (loads !== null) faults.push(`after ${name}: ${loads}`);
+    if (ended) {
+      faults.push(`${name} ended the server`);
+      siteServer = null;
+    }
   }
-  return faults;
+  return { faults };
 });
 
-test('it listens on 127.0.0.1 only', async (env) => {
+test('it listens on 127.0.0.1 only', async () => {
+  const env = await theSiteServer();
   const faults = [];
   if (!env.printed.startsWith('http://127.0.0.1:')) faults.push(`it printed ${JSON.stringify(env.printed)}`);
   // Another loopback address of this machine: bound to all addresses, it
   // would answer there too.
   const elsewhere = await rawRequest(env.port, request('GET / HTTP/1.1'), '127.0.0.2');
   if (elsewhere !== 'ECONNREFUSED') faults.push(`127.0.0.2 got ${elsewhere}, expected the connection refused`);
-  return faults;
+  return { faults };
 });
 
-test('types, nosniff, compressed forms and caching', async (env) => {
+test('types, nosniff, compressed forms and caching', async () => {
+  const env = await theSiteServer();
   const faults = [];
   const wasm = builtName(/^vintorla\.[0-9a-f]{10}\.wasm$/);
   const xterm = builtName(/^xterm\.[0-9a-f]{10}\.js$/);
@@ -201,8 +230,7 @@ test('types, nosniff, compressed forms and caching', async (env) => {
     if (h['x-content-type-options'] !== 'nosniff') faults.push(`${what}: no nosniff`);
     if (h['content-encoding'] !== encoding) faults.push(`${what}: encoding ${h['content-encoding']}, expected ${encoding}`);
     if (h['cache-control'] !== cache) faults.push(`${what}: Cache-Control ${h['cache-control']}, expected ${cache}`);
-    const body = encoding === 'br' ? zlib.brotliDecompressSync(answer.body)
-      : encoding === 'gzip' ? zlib.gunzipSync(answer.body) : answer.body;
+    const body = decoded(answer);
     if (!body.equals(fs.readFileSync(path.join(siteDir, file)))) faults.push(`${what}: the body is not ${file}`);
   }
   const first = await get(env.port, '/', { 'Accept-Encoding': 'br' });
@@ -214,7 +242,7 @@ test('types, nosniff, compressed forms and caching', async (env) => {
   }
   const post = await get(env.port, '/', {}, 'POST');
   if (post.headers.allow !== 'GET, HEAD') faults.push(`POST's 405 says Allow: ${post.headers.allow}`);
-  return faults;
+  return { faults };
 });
 
 // A folder of its own with symlinks in and out of it.
@@ -254,45 +282,40 @@ test('a symlink that leads out of the folder is not served', async () => {
     server.child.kill();
     fs.rmSync(top, { recursive: true, force: true });
   }
-  return faults;
+  return { faults };
 });
 
 test('after all of it, the browser plays from it', async (env) => {
-  const browser = await launchBrowser();
+  const server = await theSiteServer();
+  const context = await env.browser.createBrowserContext();
   try {
-    const page = await browser.newPage();
-    page.setDefaultTimeout(20000);
-    await page.goto(`http://127.0.0.1:${env.port}/`);
+    const page = await context.newPage();
+    page.setDefaultTimeout(env.waitMs);
+    await page.goto(`http://127.0.0.1:${server.port}/`);
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
     const screen = await page.evaluate(() => window.vintorla.screen().join('\n'));
-    return screen.includes('VINTORLA MELVOR 1.0') ? [] : [`the title screen is not shown: ${JSON.stringify(screen)}`];
+    return { faults: screen.includes('VINTORLA MELVOR 1.0') ? [] : [`the title screen is not shown: ${JSON.stringify(screen)}`] };
   } finally {
-    await browser.close();
+    await context.close();
   }
 });
 
 // Opened from the disk the browser loads no WebAssembly: the page must say
 // how to play it instead.
-test('opened as a file, the page says it must be served, and how', async () => {
-  const browser = await launchBrowser();
+test('opened as a file, the page says it must be served, and how', async (env) => {
+  const context = await env.browser.createBrowserContext();
   try {
-    const page = await browser.newPage();
+    const page = await context.newPage();
     await page.goto(`file://${path.join(siteDir, 'index.html')}`);
     const text = await page.waitForFunction(() => {
       const body = document.body.innerText;
       return body.includes("s'ha d'obrir servida") && body;
-    }, { timeout: WAIT_MS }).then((handle) => handle.jsonValue(), () => null);
-    if (text === null) return ['no line says the page must be served'];
-    return text.includes('tools/play-web.sh') ? [] : [`the line does not give the command: ${JSON.stringify(text)}`];
+    }, { timeout: env.waitMs }).then((handle) => handle.jsonValue(), () => null);
+    if (text === null) return { faults: ['no line says the page must be served'] };
+    return { faults: text.includes('tools/play-web.sh') ? [] : [`the line does not give the command: ${JSON.stringify(text)}`] };
   } finally {
-    await browser.close();
+    await context.close();
   }
 });
 
-async function main() {
-  fs.mkdirSync(artifactsDir, { recursive: true });
-  const server = await startServer(siteDir);
-  await runAndExit('server tests', tests, (body) => body(server), async () => server.child.kill());
-}
-
-main().catch((error) => couldNotRun('server tests', error));
+runTestsOrSay('server tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
