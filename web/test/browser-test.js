@@ -12,7 +12,9 @@
 
 const fs = require('fs');
 const path = require('path');
-const { pressWithControl, runTestsOrSay, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const {
+  pressWithControl, runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage,
+} = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
@@ -197,19 +199,7 @@ test('the screen shows the level menu', async (env) => ({
     for (const text of ['1.-Nene de mamà', '3.-As del disfràs', 'NIVELL DE DIFICULTAT:', 'Traus tu (sí/no)?']) {
       if (!lines.some((line) => line.includes(text))) faults.push(`the screen does not show ${JSON.stringify(text)}`);
     }
-    const look = await page.evaluate(() => {
-      const rows = document.querySelector('.xterm-rows');
-      const probe = document.createElement('span');
-      probe.textContent = 'MMMMMMMMMM';
-      rows.appendChild(probe);
-      const cell = probe.getBoundingClientRect().width / 10;
-      probe.remove();
-      return {
-        color: getComputedStyle(rows).color,
-        background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
-        columns: Math.round(document.querySelector('.xterm-screen').getBoundingClientRect().width / cell),
-      };
-    });
+    const look = await terminalLook(page);
     if (look.color !== 'rgb(170, 170, 170)') faults.push(`text colour ${look.color}`);
     if (look.background !== 'rgb(0, 0, 0)') faults.push(`background ${look.background}`);
     if (look.columns !== 80) faults.push(`${look.columns} columns on the screen`);

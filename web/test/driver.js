@@ -66,6 +66,28 @@ async function typeKeys(page, keys, { endInput = true } = {}) {
   await page.waitForFunction(() => window.vintorla.status() !== null);
 }
 
+// How the terminal looks: its cell's width (measured on text in its own
+// type), columns, box, type size and colours.
+async function terminalLook(page) {
+  return page.evaluate(() => {
+    const rows = document.querySelector('.xterm-rows');
+    const probe = document.createElement('span');
+    probe.textContent = 'MMMMMMMMMM';
+    rows.appendChild(probe);
+    const cell = probe.getBoundingClientRect().width / 10;
+    probe.remove();
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect().toJSON();
+    return {
+      cell,
+      columns: Math.round(screen.width / cell),
+      screen,
+      font: parseFloat(getComputedStyle(rows).fontSize),
+      color: getComputedStyle(rows).color,
+      background: getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor,
+    };
+  });
+}
+
 async function keepScreenshot(page, env, faults) {
   const file = path.join(env.artifactsDir, `${env.name.replace(/[^A-Za-z0-9-]+/g, '_')}.png`);
   try {
@@ -159,4 +181,6 @@ function runTestsOrSay(label, tests, options) {
   });
 }
 
-module.exports = { launchBrowser, pressWithControl, runTestsOrSay, typeKeys, waitForReadOrEnd, withPage };
+module.exports = {
+  launchBrowser, pressWithControl, runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage,
+};

@@ -12,7 +12,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { runTestsOrSay, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const { runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
@@ -272,27 +272,14 @@ for (const viewport of PHONES) {
       faults: await withPageAt(env, { viewport }, async (page) => {
         const faults = [];
         await clickLines(page, lines.slice(0, 4));
-        const look = await page.evaluate(() => {
-          const rows = document.querySelector('.xterm-rows');
-          const probe = document.createElement('span');
-          probe.textContent = 'MMMMMMMMMM';
-          rows.appendChild(probe);
-          const cell = probe.getBoundingClientRect().width / 10;
-          probe.remove();
-          const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
-          const buttons = Array.from(document.querySelectorAll('#columns button'))
-            .filter((b) => !b.hidden).map((b) => ({ line: b.dataset.line, box: b.getBoundingClientRect().toJSON() }));
-          return {
-            font: parseFloat(getComputedStyle(rows).fontSize),
-            cell,
-            screen: screen.toJSON(),
-            buttons,
-            width: document.documentElement.clientWidth,
-            height: window.innerHeight,
-          };
-        });
-        const columns = Math.round(look.screen.width / look.cell);
-        if (columns !== 48) faults.push(`${columns} columns, not the 48 of the longest line`);
+        const look = await terminalLook(page);
+        Object.assign(look, await page.evaluate(() => ({
+          buttons: Array.from(document.querySelectorAll('#columns button')).filter((b) => !b.hidden)
+            .map((b) => ({ line: b.dataset.line, box: b.getBoundingClientRect().toJSON() })),
+          width: document.documentElement.clientWidth,
+          height: window.innerHeight,
+        })));
+        if (look.columns !== 48) faults.push(`${look.columns} columns, not the 48 of the longest line`);
         if (look.font < 12) faults.push(`text of ${look.font} px`);
         if (look.screen.right > look.width) faults.push(`the terminal reaches x = ${look.screen.right}`);
         if (look.screen.width < 0.9 * (look.width - 16)) faults.push(`the terminal is ${look.screen.width} px wide of ${look.width}`);
