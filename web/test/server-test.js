@@ -161,6 +161,8 @@ const REQUESTS = [
   ['Range: bytes=5-2 (a start past the end)', request('GET / HTTP/1.1', ['Range: bytes=5-2']), 200],
   ['Range: bytes=-3--1 (negative)', request('GET / HTTP/1.1', ['Range: bytes=-3--1']), 200],
   ['Range: bytes=999999999-', request('GET / HTTP/1.1', ['Range: bytes=999999999-']), 200],
+  ['Range: bytes=0-18446744073709551615 (an end past 2^53)',
+    request('GET / HTTP/1.1', ['Range: bytes=0-18446744073709551615']), 200],
   ['POST /', request('POST / HTTP/1.1', ['Content-Length: 0']), 405],
   ['PUT /index.html', request('PUT /index.html HTTP/1.1', ['Content-Length: 0']), 405],
   ['DELETE /index.html', request('DELETE /index.html HTTP/1.1'), 405],
