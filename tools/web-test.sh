@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The page in a real browser: installs what the browser tests need, builds
 # the site and the native program, and runs the tests (headless chromium
-# driven by puppeteer-core) against the site served from 127.0.0.1. Exits
-# non-zero on any failure; the last line says how many passed and failed.
+# driven by puppeteer-core) against the site served from 127.0.0.1: the
+# page's own, its server's, and offline play. Exits non-zero on any failure;
+# each file's last line says how many passed and failed.
 # Screenshots of failed tests stay in build/web/test-artifacts/; pictures of
 # the page at desktop and phone sizes go to build/web/screens/.
 set -euo pipefail
@@ -14,12 +15,15 @@ run_stage web-build "Building the page" web_build
 run_stage web-native "Building the native game to compare with" cmake --workflow --preset release
 artifacts="$top/build/web/test-artifacts"
 rm -rf "$artifacts"
+site="$top/build/web/site"
 # The tests bound themselves; timeout is the last resort should they hang.
-# Both files run whatever the first gives; either failing fails the script.
+# Every file runs, whatever the one before gave; any failure fails the whole.
 status=0
 timeout --kill-after=10 900 node "$top/web/test/browser-test.js" \
-  "$top/build/web/site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
+  "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
 timeout --kill-after=10 900 node "$top/web/test/page-test.js" \
-  "$top/build/web/site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
+  "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
   "$top/build/web/screens" || status=1
+timeout --kill-after=10 300 node "$top/web/test/server-test.js" "$site" "$artifacts" || status=1
+timeout --kill-after=10 300 node "$top/web/test/offline-test.js" "$site" "$top/tests/transcripts" "$artifacts" || status=1
 exit "$status"

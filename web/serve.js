@@ -1,45 +1,90 @@
-// A static file server for the site folder, bound to 127.0.0.1, with no
-// dependency beyond Node.js itself. Run as a program it serves until stopped:
+// The site's local server, for tools/play-web.sh and the browser tests:
+// sirv (a maintained static-file server) serves the folder, with its
+// precompressed .br and .gz files and ETags; the few guards around it are
+// what sirv leaves to its host. Bound to 127.0.0.1. Run as a program it
+// serves until stopped:
 //   node web/serve.js FOLDER [PORT]
+// It serves the folder as it was when it started: after a rebuild, start it
+// again.
 'use strict';
 
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const sirv = require('sirv');
+const { HASHED_NAME } = require('./site-names.js');
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
+const YEAR_SECONDS = 365 * 24 * 60 * 60;
+
+class LeadsOutside extends Error {}
+
+// The files that are really inside the folder, as device and inode: walked
+// without following symlinks, so that a symlink to a file elsewhere (which
+// sirv would follow) matches none of them.
+function filesInside(root) {
+  const inside = new Set();
+  const folders = [root];
+  while (folders.length > 0) {
+    const folder = folders.pop();
+    for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+      const name = path.join(folder, entry.name);
+      if (entry.isDirectory()) folders.push(name);
+      else if (entry.isFile()) inside.add(identity(fs.lstatSync(name)));
+    }
+  }
+  return inside;
+}
+
+function identity(stats) {
+  return `${stats.dev}:${stats.ino}`;
+}
+
+function plain(response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
+  response.end(text);
+}
 
 // Starts serving `folder`; resolves to the server once it listens. The
-// server counts the body bytes it has sent in `bytesSent`.
+// server counts the body bytes it has sent (as sent, compressed or not) in
+// `bytesSent`.
 function serve(folder, port) {
-  const root = path.resolve(folder);
+  const root = fs.realpathSync(folder);
+  const inside = filesInside(root);
+  const files = sirv(root, {
+    etag: true,
+    brotli: true,
+    gzip: true,
+    setHeaders(response, pathname, stats) {
+      // Thrown before sirv has written anything; the handler answers 404.
+      if (!inside.has(identity(stats))) throw new LeadsOutside(pathname);
+      // A fingerprinted name never changes content: kept a year. The rest
+      // (the page itself, the manifest, the worker) is asked for again.
+      response.setHeader('Cache-Control', HASHED_NAME.test(pathname)
+        ? `public, max-age=${YEAR_SECONDS}, immutable` : 'no-cache');
+    },
+  });
   const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let name = decodeURIComponent(url.pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      response.writeHead(403).end();
+    response.setHeader('X-Content-Type-Options', 'nosniff');
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      plain(response, 405, 'only GET and HEAD\n', { Allow: 'GET, HEAD' });
       return;
     }
-    fs.readFile(file, (error, body) => {
-      if (error) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-        return;
-      }
-      response.writeHead(200, {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length,
-        'Cache-Control': 'no-store',
-      });
-      response.end(body);
-      server.bytesSent += body.length;
+    // A whole file is always a valid answer, and sirv's range arithmetic
+    // throws on some ranges (a start past the end, a negative start).
+    delete request.headers.range;
+    // A file gone since the start (a rebuild) fails its read stream, which
+    // sirv does not listen to: that would end the process.
+    response.on('pipe', (source) => source.on('error', () => response.destroy()));
+    response.on('finish', () => {
+      if (request.method === 'GET') server.bytesSent += Number(response.getHeader('Content-Length') || 0);
     });
+    try {
+      files(request, response, () => plain(response, 404, 'not found\n'));
+    } catch (error) {
+      if (response.headersSent) response.destroy();
+      else if (error instanceof LeadsOutside) plain(response, 404, 'not found\n');
+      else plain(response, 500, 'server error\n');
+    }
   });
   server.bytesSent = 0;
   return new Promise((resolve, reject) => {

@@ -181,8 +181,12 @@ test('the page loads nothing from elsewhere', async (env) => {
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
     const faults = requests.filter((url) => !url.startsWith(env.url) && !url.startsWith('data:'))
       .map((url) => `loaded from elsewhere: ${url}`);
-    for (const file of ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'xterm.css', 'page.js', 'page.css']) {
-      if (!requests.includes(env.url + file)) faults.push(`${file} was not requested`);
+    // The build names these by content (NAME.HASH.EXT) and puts the style
+    // sheets inside the page.
+    for (const file of ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'page.js']) {
+      const [base, ext] = file.split('.');
+      const built = new RegExp(`^${env.url}${base}\\.[0-9a-f]{10}\\.${ext}$`);
+      if (!requests.some((url) => built.test(url))) faults.push(`${file} was not requested`);
     }
     return { faults };
   } finally {

@@ -70,7 +70,7 @@ async function measureLoads(browser, url, server) {
   }
   console.log(`navigation to the title screen, ${LOADS} loads: median ${median(times).toFixed(1)} ms ` +
               `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)})`);
-  console.log(`bytes transferred per load (bodies, uncompressed): ${bytes.join(', ')}`);
+  console.log(`bytes transferred per load (bodies as sent, compressed where the browser takes it): ${bytes.join(', ')}`);
   const files = fs.readdirSync(siteDir).map((name) => `${name} ${fs.statSync(path.join(siteDir, name)).size}`);
   console.log(`site: ${files.join(', ')}`);
 }

@@ -1,0 +1,163 @@
+// Makes the site folder from the compiled game and the page's sources: the
+// scripts minified, the style sheets put inside the page, every other file
+// named by its content (the page's references rewritten to match), the web
+// app manifest with its icons, the worker that keeps the whole site for
+// offline play, and beside each file its .br and .gz forms, which the
+// server sends to browsers that take them. The sources keep their names.
+//
+//   node web/build-site.js STAGE_DIR SITE_DIR
+// STAGE_DIR holds index.html, page.js, page.css, xterm.js, xterm.css,
+// vintorla.js and vintorla.wasm; SITE_DIR is made anew.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { hashedName } = require('./site-names.js');
+const { iconPng } = require('./icons.js');
+
+const MANIFEST = 'manifest.webmanifest';
+const WORKER = 'sw.js';
+// What is named by content, in an order where each file comes after the
+// files it names (the scripts fetch the WebAssembly by name).
+const FINGERPRINTED = ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'page.js'];
+const STYLE_SHEETS = ['xterm.css', 'page.css'];
+const SCRIPTS = ['vintorla.js', 'xterm.js', 'page.js'];
+const ICONS = [
+  { name: 'icon-192.png', size: 192, inset: 0.06, purpose: 'any' },
+  { name: 'icon-512.png', size: 512, inset: 0.06, purpose: 'any' },
+  // A maskable icon may lose everything outside the middle 80%.
+  { name: 'icon-maskable-512.png', size: 512, inset: 0.16, purpose: 'maskable' },
+];
+
+function escaped(text) {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+// Every quoted use of a name (an attribute, a string literal) becomes its
+// new name.
+function renamed(text, names) {
+  let result = text;
+  for (const [from, to] of names) {
+    result = result.replace(new RegExp(`(["'])${escaped(from)}\\1`, 'g'), `$1${to}$1`);
+  }
+  return result;
+}
+
+async function minifiedScript(name, code) {
+  const { minify } = require('terser');
+  const result = await minify(code, { ecma: 2020, compress: true, mangle: true, format: { comments: false } });
+  if (typeof result.code !== 'string') throw new Error(`${name}: terser gave nothing`);
+  return result.code;
+}
+
+// Each <link rel="stylesheet" href="NAME"> of the page becomes a <style>
+// holding the minified sheet: the first paint waits for no other request.
+function withStylesInside(html, sheets) {
+  let result = html;
+  for (const [name, css] of sheets) {
+    const link = new RegExp(`<link rel="stylesheet" href="${escaped(name)}">`);
+    if (!link.test(result)) throw new Error(`index.html has no <link rel="stylesheet" href="${name}">`);
+    result = result.replace(link, () => `<style>${css}</style>`);
+  }
+  return result;
+}
+
+function manifest(icons) {
+  return JSON.stringify({
+    name: 'VINTORLA MELVOR 1.0',
+    short_name: 'Vintorla',
+    description: "Quatre en ratlla contra l'ordinador, en una pantalla de text.",
+    lang: 'ca',
+    start_url: './',
+    scope: './',
+    display: 'standalone',
+    background_color: '#000000',
+    theme_color: '#000000',
+    icons: icons.map((icon) => ({
+      src: icon.file, sizes: `${icon.size}x${icon.size}`, type: 'image/png', purpose: icon.purpose,
+    })),
+  }, null, 1);
+}
+
+async function offlineWorker(siteDir) {
+  const { generateSW } = require('workbox-build');
+  const { HASHED_NAME } = require('./site-names.js');
+  const { count, size, warnings } = await generateSW({
+    globDirectory: siteDir,
+    globPatterns: ['**/*'],
+    globIgnores: ['**/*.br', '**/*.gz', WORKER],
+    swDest: path.join(siteDir, WORKER),
+    // Named by content: no revision needed to tell versions apart.
+    dontCacheBustURLsMatching: HASHED_NAME,
+    inlineWorkboxRuntime: true,
+    mode: 'production',
+    sourcemap: false,
+    cleanupOutdatedCaches: true,
+    clientsClaim: true,
+    skipWaiting: true,
+  });
+  if (warnings.length > 0) throw new Error(`workbox: ${warnings.join('; ')}`);
+  return { count, size };
+}
+
+// NAME.br and NAME.gz beside each file that they make clearly smaller (a
+// PNG is compressed already).
+function precompress(siteDir) {
+  for (const name of fs.readdirSync(siteDir)) {
+    const file = path.join(siteDir, name);
+    const body = fs.readFileSync(file);
+    const forms = [
+      ['br', zlib.brotliCompressSync(body, { params: {
+        [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+        [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length,
+      } })],
+      ['gz', zlib.gzipSync(body, { level: 9 })],
+    ];
+    for (const [ext, packed] of forms) {
+      if (packed.length < body.length * 0.9) fs.writeFileSync(`${file}.${ext}`, packed);
+    }
+  }
+}
+
+async function main() {
+  const [stageDir, siteDir] = process.argv.slice(2);
+  if (!stageDir || !siteDir) {
+    console.error('usage: node build-site.js STAGE_DIR SITE_DIR');
+    process.exit(2);
+  }
+  const read = (name) => fs.readFileSync(path.join(stageDir, name));
+  fs.rmSync(siteDir, { recursive: true, force: true });
+  fs.mkdirSync(siteDir, { recursive: true });
+
+  const names = new Map();
+  for (const name of FINGERPRINTED) {
+    let body = read(name);
+    if (SCRIPTS.includes(name)) body = Buffer.from(await minifiedScript(name, renamed(body.toString('utf8'), names)));
+    const file = hashedName(name, body);
+    fs.writeFileSync(path.join(siteDir, file), body);
+    names.set(name, file);
+  }
+
+  const icons = ICONS.map((icon) => {
+    const body = iconPng(icon.size, icon.inset);
+    const file = hashedName(icon.name, body);
+    fs.writeFileSync(path.join(siteDir, file), body);
+    return { ...icon, file };
+  });
+  fs.writeFileSync(path.join(siteDir, MANIFEST), manifest(icons));
+
+  const { minify: minifyCss } = require('csso');
+  const sheets = STYLE_SHEETS.map((name) => [name, minifyCss(read(name).toString('utf8')).css]);
+  const page = withStylesInside(renamed(read('index.html').toString('utf8'), names), sheets);
+  fs.writeFileSync(path.join(siteDir, 'index.html'), page);
+
+  const worker = await offlineWorker(siteDir);
+  precompress(siteDir);
+  console.log(`site: ${siteDir}, ${worker.count} files (${worker.size} bytes) kept offline by ${WORKER}`);
+}
+
+main().catch((error) => {
+  console.error(`build-site: ${error && error.stack || error}`);
+  process.exit(1);
+});

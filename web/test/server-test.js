@@ -1,0 +1,323 @@
+// The page's local server, run as tools/play-web.sh runs it (node
+// web/serve.js SITE 0, a process of its own): each request of a table, the
+// malformed ones that once ended our own server among them, must get its
+// status, and after each one the page must still load; then its headers,
+// its compressed forms, its caching, the methods it refuses, and symlinks
+// that lead out of the folder. Last, a browser plays from it.
+//
+//   node web/test/server-test.js SITE_DIR ARTIFACTS_DIR
+// Prints one line per test and a closing "N passed, N failed, N skipped".
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const net = require('net');
+const path = require('path');
+const zlib = require('zlib');
+const { runTestsOrSay } = require('./driver.js');
+
+const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
+if (!siteDir || !artifactsDir) {
+  console.error('usage: node server-test.js SITE_DIR ARTIFACTS_DIR');
+  process.exit(2);
+}
+const SERVE = path.join(__dirname, '..', 'serve.js');
+const WAIT_MS = 10000;
+const WHOLE_RUN_MS = 240000;
+const TITLE = '<title>VINTORLA MELVOR 1.0</title>';
+
+// ---- the server as a process ----
+
+function startServer(folder) {
+  return new Promise((resolve, reject) => {
+    const child = childProcess.spawn(process.execPath, [SERVE, folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let printed = '';
+    const timer = setTimeout(() => reject(new Error(`no address printed: ${printed}`)), WAIT_MS);
+    child.stdout.on('data', (data) => {
+      printed += data;
+      const match = /^http:\/\/127\.0\.0\.1:(\d+)\/$/m.exec(printed);
+      if (match) {
+        clearTimeout(timer);
+        resolve({ child, port: Number(match[1]), printed });
+      }
+    });
+    child.stderr.on('data', (data) => { printed += data; });
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`the server exited with ${code}: ${printed}`));
+    });
+  });
+}
+
+// Sends `bytes` as they are and gives the status of the answer (null: the
+// connection closed with none), or 'timeout'.
+// The site's server, started by the first test that needs it and stopped
+// when the tests end.
+let siteServer = null;
+function theSiteServer() {
+  if (siteServer === null) {
+    siteServer = startServer(siteDir);
+    siteServer.then((server) => process.on('exit', () => server.child.kill()), () => {});
+  }
+  return siteServer;
+}
+
+function rawRequest(port, bytes, host = '127.0.0.1') {
+  return new Promise((resolve) => {
+    const socket = net.connect({ port, host });
+    const chunks = [];
+    socket.setTimeout(WAIT_MS, () => { socket.destroy(); resolve('timeout'); });
+    // A whole request waits for its answer (a half-close would abort it);
+    // half of one is followed by the end of the connection.
+    const whole = bytes.toString('latin1').endsWith('\r\n\r\n');
+    socket.on('connect', () => (whole ? socket.write(bytes) : socket.end(bytes)));
+    socket.on('data', (data) => chunks.push(data));
+    socket.on('error', (error) => resolve(error.code));
+    socket.on('close', () => {
+      const match = /^HTTP\/1\.[01] (\d{3})/.exec(Buffer.concat(chunks).toString('latin1'));
+      resolve(match ? Number(match[1]) : null);
+    });
+  });
+}
+
+function get(port, pathname, headers = {}, method = 'GET') {
+  return new Promise((resolve, reject) => {
+    const request = http.request({ host: '127.0.0.1', port, path: pathname, method, headers }, (response) => {
+      const chunks = [];
+      response.on('data', (data) => chunks.push(data));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    });
+    request.setTimeout(WAIT_MS, () => request.destroy(new Error(`${pathname}: no answer`)));
+    request.on('error', reject);
+    request.end();
+  });
+}
+
+// An answer's body as it was before its Content-Encoding.
+function decoded(answer) {
+  const encoding = answer.headers['content-encoding'];
+  if (encoding === 'br') return zlib.brotliDecompressSync(answer.body);
+  if (encoding === 'gzip') return zlib.gunzipSync(answer.body);
+  return answer.body;
+}
+
+// The page and what it names, fetched as a browser would: null when all
+// came, else what failed.
+async function pageLoads(port) {
+  try {
+    return await pageAndFilesLoad(port);
+  } catch (error) {
+    return error.message;
+  }
+}
+
+async function pageAndFilesLoad(port) {
+  const page = await get(port, '/', { 'Accept-Encoding': 'br, gzip' });
+  if (page.status !== 200) return `/ answered ${page.status}`;
+  const html = decoded(page).toString('utf8');
+  if (!html.includes(TITLE)) return 'the page has no title';
+  for (const [, name] of html.matchAll(/ (?:src|href)="([^":]+)"/g)) {
+    const file = await get(port, `/${name}`, { 'Accept-Encoding': 'br, gzip' });
+    if (file.status !== 200) return `${name} answered ${file.status}`;
+  }
+  return null;
+}
+
+function builtName(pattern) {
+  const name = fs.readdirSync(siteDir).find((each) => pattern.test(each));
+  if (!name) throw new Error(`no file in the site matches ${pattern}`);
+  return name;
+}
+
+// ---- the tests ----
+
+const tests = [];
+function test(name, body) { tests.push({ name, body }); }
+
+const request = (line, headers = []) => Buffer.from(
+  [line, 'Host: 127.0.0.1', 'Connection: close', ...headers, '', ''].join('\r\n'), 'latin1');
+const BIG_HEADER = `X-Big: ${'a'.repeat(100 * 1024)}`;
+
+// Each request and the status it must get.
+const REQUESTS = [
+  ['GET /%', request('GET /% HTTP/1.1'), 404],
+  ['GET /%zz', request('GET /%zz HTTP/1.1'), 404],
+  ['GET /%C0%AE%C0%AE/ (overlong UTF-8 dots)', request('GET /%C0%AE%C0%AE/ HTTP/1.1'), 404],
+  ['GET /%C0%AE%C0%AE/%C0%AE%C0%AE/etc/passwd', request('GET /%C0%AE%C0%AE/%C0%AE%C0%AE/etc/passwd HTTP/1.1'), 404],
+  ['GET /%2e%2e/%2e%2e/etc/passwd', request('GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1'), 404],
+  ['GET /../../etc/passwd', request('GET /../../etc/passwd HTTP/1.1'), 404],
+  ['GET /a%00', request('GET /a%00 HTTP/1.1'), 404],
+  ['GET http://[/ (an absolute URL that does not parse)', request('GET http://[/ HTTP/1.1'), 404],
+  ['raw overlong UTF-8 bytes in the path', request('GET /\xc0\xae\xc0\xae/ HTTP/1.1'), 400],
+  ['a NUL in the path', request('GET /a\x00b HTTP/1.1'), 400],
+  ['a NUL in a header', request('GET / HTTP/1.1', ['X-Test: a\x00b']), 400],
+  // The server answers 431 and closes while the rest is still coming: the
+  // client may see the reset before the answer.
+  ['a 100 KB header', request('GET / HTTP/1.1', [BIG_HEADER]), [431, 'ECONNRESET']],
+  ['an invalid request line', Buffer.from('HELLO THERE\r\n\r\n', 'latin1'), 400],
+  ['an unknown method', request('BREW / HTTP/1.1'), 400],
+  ['half a request, then the connection closed', Buffer.from('GET / HT', 'latin1'), 400],
+  ['Range: bytes=5-2 (a start past the end)', request('GET / HTTP/1.1', ['Range: bytes=5-2']), 200],
+  ['Range: bytes=-3--1 (negative)', request('GET / HTTP/1.1', ['Range: bytes=-3--1']), 200],
+  ['Range: bytes=999999999-', request('GET / HTTP/1.1', ['Range: bytes=999999999-']), 200],
+  ['Range: bytes=0-18446744073709551615 (an end past 2^53)',
+    request('GET / HTTP/1.1', ['Range: bytes=0-18446744073709551615']), 200],
+  ['POST /', request('POST / HTTP/1.1', ['Content-Length: 0']), 405],
+  ['PUT /index.html', request('PUT /index.html HTTP/1.1', ['Content-Length: 0']), 405],
+  ['DELETE /index.html', request('DELETE /index.html HTTP/1.1'), 405],
+  ['TRACE /', request('TRACE / HTTP/1.1'), 405],
+  ['OPTIONS *', request('OPTIONS * HTTP/1.1'), 405],
+  ['HEAD /', request('HEAD / HTTP/1.1'), 200],
+  ['GET /', request('GET / HTTP/1.1'), 200],
+];
+
+// A server that a request ended is started again, so that each request is
+// sent to a live one.
+test('each request gets its status, and the page loads after it', async () => {
+  const faults = [];
+  for (const [name, bytes, expected] of REQUESTS) {
+    const env = await theSiteServer();
+    const status = await rawRequest(env.port, bytes);
+    const loads = await pageLoads(env.port);
+    const ended = await new Promise((resolve) => setTimeout(() => resolve(env.child.exitCode !== null), 50));
+    console.log(`     ${name} -> ${status}; then the page ${loads === null ? 'loads' : `does not load: ${loads}`}` +
+                `${ended ? '; the server has ended' : ''}`);
+    if (![expected].flat().includes(status)) faults.push(`${name}: ${status}, expected ${expected}`);
+    if (loads !== null) faults.push(`after ${name}: ${loads}`);
+    if (ended) {
+      faults.push(`${name} ended the server`);
+      siteServer = null;
+    }
+  }
+  return { faults };
+});
+
+test('it listens on 127.0.0.1 only', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  if (!env.printed.startsWith('http://127.0.0.1:')) faults.push(`it printed ${JSON.stringify(env.printed)}`);
+  // Another loopback address of this machine: bound to all addresses, it
+  // would answer there too.
+  const elsewhere = await rawRequest(env.port, request('GET / HTTP/1.1'), '127.0.0.2');
+  if (elsewhere !== 'ECONNREFUSED') faults.push(`127.0.0.2 got ${elsewhere}, expected the connection refused`);
+  return { faults };
+});
+
+test('types, nosniff, compressed forms and caching', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  const wasm = builtName(/^vintorla\.[0-9a-f]{10}\.wasm$/);
+  const xterm = builtName(/^xterm\.[0-9a-f]{10}\.js$/);
+  const icon = builtName(/^icon-192\.[0-9a-f]{10}\.png$/);
+  const YEAR = 'public, max-age=31536000, immutable';
+  const CASES = [
+    // path, Accept-Encoding, type, encoding sent, Cache-Control
+    ['/', '', 'text/html;charset=utf-8', undefined, 'no-cache', 'index.html'],
+    ['/index.html', 'gzip, deflate, br', 'text/html;charset=utf-8', 'br', 'no-cache', 'index.html'],
+    [`/${xterm}`, 'gzip', 'text/javascript', 'gzip', YEAR, xterm],
+    [`/${xterm}`, 'br', 'text/javascript', 'br', YEAR, xterm],
+    [`/${wasm}`, 'gzip, br', 'application/wasm', 'br', YEAR, wasm],
+    [`/${wasm}`, 'identity', 'application/wasm', undefined, YEAR, wasm],
+    [`/${icon}`, 'gzip, br', 'image/png', undefined, YEAR, icon],
+    ['/manifest.webmanifest', 'br', 'application/manifest+json', 'br', 'no-cache', 'manifest.webmanifest'],
+    ['/sw.js', 'br', 'text/javascript', 'br', 'no-cache', 'sw.js'],
+  ];
+  for (const [pathname, accept, type, encoding, cache, file] of CASES) {
+    const answer = await get(env.port, pathname, accept ? { 'Accept-Encoding': accept } : {});
+    const what = `${pathname} (${accept || 'no Accept-Encoding'})`;
+    const h = answer.headers;
+    if (answer.status !== 200) { faults.push(`${what}: ${answer.status}`); continue; }
+    if (h['content-type'] !== type) faults.push(`${what}: type ${h['content-type']}, expected ${type}`);
+    if (h['x-content-type-options'] !== 'nosniff') faults.push(`${what}: no nosniff`);
+    if (h['content-encoding'] !== encoding) faults.push(`${what}: encoding ${h['content-encoding']}, expected ${encoding}`);
+    if (h['cache-control'] !== cache) faults.push(`${what}: Cache-Control ${h['cache-control']}, expected ${cache}`);
+    const body = decoded(answer);
+    if (!body.equals(fs.readFileSync(path.join(siteDir, file)))) faults.push(`${what}: the body is not ${file}`);
+  }
+  const first = await get(env.port, '/', { 'Accept-Encoding': 'br' });
+  const again = await get(env.port, '/', { 'Accept-Encoding': 'br', 'If-None-Match': first.headers.etag });
+  if (!first.headers.etag || again.status !== 304) faults.push(`revalidating / with its ETag gave ${again.status}, expected 304`);
+  const missing = await get(env.port, '/no-such-file.js');
+  if (missing.status !== 404 || missing.headers['x-content-type-options'] !== 'nosniff') {
+    faults.push(`a missing file: ${missing.status}, nosniff ${missing.headers['x-content-type-options']}`);
+  }
+  const post = await get(env.port, '/', {}, 'POST');
+  if (post.headers.allow !== 'GET, HEAD') faults.push(`POST's 405 says Allow: ${post.headers.allow}`);
+  return { faults };
+});
+
+// A folder of its own with symlinks in and out of it.
+test('a symlink that leads out of the folder is not served', async () => {
+  const top = fs.mkdtempSync(path.join(artifactsDir, 'links-'));
+  const folder = path.join(top, 'site');
+  const outside = path.join(top, 'outside');
+  fs.mkdirSync(folder);
+  fs.mkdirSync(outside);
+  fs.writeFileSync(path.join(folder, 'index.html'), `<!DOCTYPE html>${TITLE}`);
+  fs.writeFileSync(path.join(folder, 'inside.txt'), 'inside\n');
+  fs.writeFileSync(path.join(outside, 'secret.txt'), 'secret\n');
+  fs.symlinkSync('inside.txt', path.join(folder, 'link-inside.txt'));
+  fs.symlinkSync(path.join(outside, 'secret.txt'), path.join(folder, 'link-out.txt'));
+  fs.symlinkSync('/etc/passwd', path.join(folder, 'passwd.txt'));
+  fs.symlinkSync(outside, path.join(folder, 'folder-out'));
+  const server = await startServer(folder);
+  const faults = [];
+  try {
+    const CASES = [
+      ['/inside.txt', 200, 'inside\n'],
+      ['/link-inside.txt', 200, 'inside\n'],
+      ['/link-out.txt', 404],
+      ['/passwd.txt', 404],
+      ['/folder-out/secret.txt', 404],
+      ['/../outside/secret.txt', 404],
+    ];
+    for (const [pathname, status, body] of CASES) {
+      const answer = await get(server.port, pathname);
+      const text = answer.body.toString('utf8');
+      if (answer.status !== status) faults.push(`${pathname}: ${answer.status}, expected ${status}`);
+      if (body !== undefined && text !== body) faults.push(`${pathname}: ${JSON.stringify(text)}`);
+      if (/secret|root:/.test(text)) faults.push(`${pathname} gave away ${JSON.stringify(text)}`);
+    }
+    if (server.child.exitCode !== null) faults.push('the server ended');
+  } finally {
+    server.child.kill();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+  return { faults };
+});
+
+test('after all of it, the browser plays from it', async (env) => {
+  const server = await theSiteServer();
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(env.waitMs);
+    await page.goto(`http://127.0.0.1:${server.port}/`);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    const screen = await page.evaluate(() => window.vintorla.screen().join('\n'));
+    return { faults: screen.includes('VINTORLA MELVOR 1.0') ? [] : [`the title screen is not shown: ${JSON.stringify(screen)}`] };
+  } finally {
+    await context.close();
+  }
+});
+
+// Opened from the disk the browser loads no WebAssembly: the page must say
+// how to play it instead.
+test('opened as a file, the page says it must be served, and how', async (env) => {
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(`file://${path.join(siteDir, 'index.html')}`);
+    const text = await page.waitForFunction(() => {
+      const body = document.body.innerText;
+      return body.includes("s'ha d'obrir servida") && body;
+    }, { timeout: env.waitMs }).then((handle) => handle.jsonValue(), () => null);
+    if (text === null) return { faults: ['no line says the page must be served'] };
+    return { faults: text.includes('tools/play-web.sh') ? [] : [`the line does not give the command: ${JSON.stringify(text)}`] };
+  } finally {
+    await context.close();
+  }
+});
+
+runTestsOrSay('server tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
