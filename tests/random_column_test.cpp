@@ -44,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PassCase{"NewFile", SEED_NEW_FILE, 0.798000038F, 79, 0.800003052F, 5},
                       PassCase{"ReadBack", 0.798F, 0.612544835F, 61, 0.254482269F, 4},
                       PassCase{"ZeroInTheFile", SEED_IF_ZERO, 0.911999941F, 91, 0.199996948F, 4},
-                      PassCase{"OneInTheFile", 1.0F, 0.0F, 0, 0.0F, 1}),
+                      PassCase{"OneInTheFile", 1.0F, 0.0F, 0, 0.0F, 1},
+                      // In plain double the product lands on a midpoint
+                      // between two singles and rounds to the other one.
+                      PassCase{"DoubleWouldRoundOtherwise", 0x1.7faaa6p-37F, 0x1.6c7bb6p-35F, 0,
+                               0x1.1cc0a6p-28F, 1},
+                      // A logistic value below the smallest normal single.
+                      PassCase{"SubnormalLogistic", 0x1p-128F, 0x1.e66668p-127F, 0, 0x1.7c0002p-120F, 1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DrawArithmetic, ShapingCoversTheColumnsOfEachSide) {

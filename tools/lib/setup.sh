@@ -19,11 +19,19 @@ WEB_NEEDS=(
 )
 # The browser tests also play the native program beside the page, in
 # chromium, whose screenshots need a monospace font.
-WEB_TEST_NEEDS=(
+WEB_# Boost's software extended type, for the draw where long double is double.
+SOFTWARE_DRAW_NEEDS=(
+  "libboost-dev|test -f /usr/include/boost/multiprecision/cpp_bin_float.hpp"
+)
+TEST_NEEDS=(
   "${WEB_NEEDS[@]}"
   "g++|command -v g++"
   "chromium|command -v chromium"
   "fonts-dejavu-core|fc-list 2>/dev/null | grep -qi mono"
+)
+# Boost's software extended type, for the draw where long double is double.
+SOFTWARE_DRAW_NEEDS=(
+  "libboost-dev|test -f /usr/include/boost/multiprecision/cpp_bin_float.hpp"
 )
 TEST_NEEDS=(
   "${BUILD_NEEDS[@]}"
@@ -39,6 +47,7 @@ TEST_NEEDS=(
   "lintian|command -v lintian"
   "dpkg-dev|command -v dpkg-shlibdeps"
   "file|command -v file"
+  "${SOFTWARE_DRAW_NEEDS[@]}"
 )
 
 logs=$top/build/logs
