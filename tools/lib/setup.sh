@@ -19,11 +19,7 @@ WEB_NEEDS=(
 )
 # The browser tests also play the native program beside the page, in
 # chromium, whose screenshots need a monospace font.
-WEB_# Boost's software extended type, for the draw where long double is double.
-SOFTWARE_DRAW_NEEDS=(
-  "libboost-dev|test -f /usr/include/boost/multiprecision/cpp_bin_float.hpp"
-)
-TEST_NEEDS=(
+WEB_TEST_NEEDS=(
   "${WEB_NEEDS[@]}"
   "g++|command -v g++"
   "chromium|command -v chromium"
@@ -32,6 +28,11 @@ TEST_NEEDS=(
 # Boost's software extended type, for the draw where long double is double.
 SOFTWARE_DRAW_NEEDS=(
   "libboost-dev|test -f /usr/include/boost/multiprecision/cpp_bin_float.hpp"
+)
+# ARM64 Linux: Debian's cross compiler, and qemu to run what it builds.
+ARM64_NEEDS=(
+  "g++-aarch64-linux-gnu|command -v aarch64-linux-gnu-g++"
+  "qemu-user|command -v qemu-aarch64"
 )
 TEST_NEEDS=(
   "${BUILD_NEEDS[@]}"
@@ -48,6 +49,7 @@ TEST_NEEDS=(
   "dpkg-dev|command -v dpkg-shlibdeps"
   "file|command -v file"
   "${SOFTWARE_DRAW_NEEDS[@]}"
+  "${ARM64_NEEDS[@]}"
 )
 
 logs=$top/build/logs
