@@ -34,6 +34,16 @@ ARM64_NEEDS=(
   "g++-aarch64-linux-gnu|command -v aarch64-linux-gnu-g++"
   "qemu-user|command -v qemu-aarch64"
 )
+# The release: every target's build, packed.
+RELEASE_NEEDS=(
+  "${BUILD_NEEDS[@]}"
+  "${WEB_NEEDS[@]}"
+  "g++-aarch64-linux-gnu|command -v aarch64-linux-gnu-g++"
+  "dpkg-dev|command -v dpkg-shlibdeps"
+  "file|command -v file"
+  "git|command -v git"
+  "zip|command -v zip"
+)
 TEST_NEEDS=(
   "${BUILD_NEEDS[@]}"
   "${WEB_TEST_NEEDS[@]}"
@@ -50,6 +60,7 @@ TEST_NEEDS=(
   "file|command -v file"
   "${SOFTWARE_DRAW_NEEDS[@]}"
   "${ARM64_NEEDS[@]}"
+  "${RELEASE_NEEDS[@]}"
 )
 
 logs=$top/build/logs
