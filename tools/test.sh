@@ -13,8 +13,10 @@ run_stage test "Building with warnings as errors and running every test" cmake -
 run_stage sanitize "The tests again under AddressSanitizer and UndefinedBehaviorSanitizer" cmake --workflow --preset sanitize
 run_stage fuzz "A short run of each fuzz target" tools/fuzz.sh 10
 run_stage web "The page in a real browser (headless chromium)" tools/web-test.sh
+run_stage windows "The Windows program under wine: every transcript and the signature" tools/windows-test.sh
 
 # What the test runners counted, from the kept logs.
 grep -h -E '^[0-9]+% tests passed|^[0-9]+ passed, [0-9]+ failed' \
   "$logs/test.log" "$logs/sanitize.log" "$logs/web.log" || true
+grep -h 'identical under wine' "$logs/windows.log" || true
 echo "==> Every stage passed"
