@@ -74,7 +74,7 @@ bool loadSeedValue(Run& run) {
     RandomState& random = run.random;
     random.seedValue = 0.0F;
     armResumePoint(run.console);
-    IoOutcome outcome = openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING);
+    IoOutcome outcome = openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING_FILE);
     if (outcome == IoOutcome::Done) outcome = readReal(run.console, run.channel, random.seedValue);
     if (outcome == IoOutcome::Stopped) return false;
     // A value outside 0..1 would make the fraction negative: such a file is
@@ -92,7 +92,7 @@ bool loadSeedValue(Run& run) {
 
 // Rewrites the file with the value of this pass. No resume point: a failure ends the run.
 bool saveSeed(Run& run) {
-    return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING) == IoOutcome::Done &&
+    return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING_FILE) == IoOutcome::Done &&
            writeReal(run.console, run.channel, run.random.savedSeed) == IoOutcome::Done &&
            closeFileChannel(run.console, run.channel) == IoOutcome::Done;
 }

@@ -2,7 +2,7 @@
 
 #include "game/game_flow.h"
 
-void startRun(Run& run, std::istream& input, std::ostream& output, int directory) {
+void startRun(Run& run, std::istream& input, std::ostream& output, DirectoryHandle directory) {
     run = Run{};
     run.console = makeConsole(input, output);
     run.channel.directory = directory;

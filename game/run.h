@@ -18,9 +18,9 @@ struct Run {
     SearchMemory searches;
 };
 
-// A fresh run on these streams, with the seed file in `directory` (a
-// directory descriptor, or AT_FDCWD for the current directory).
-void startRun(Run& run, std::istream& input, std::ostream& output, int directory = AT_FDCWD);
+// A fresh run on these streams, with the seed file in `directory`.
+void startRun(Run& run, std::istream& input, std::ostream& output,
+              DirectoryHandle directory = CURRENT_DIRECTORY);
 
 // Plays one game and ends the run: the channel closed, the last line ended.
 // Returns the exit status: 0 for a normal end, 1 after a failure report.

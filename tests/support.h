@@ -42,7 +42,7 @@ Session playSession(std::string_view input, const ScratchDirectory& directory);
 // A run whose console reads `input` and writes into a string, for driving
 // the console and channel operations directly.
 struct RunFixture {
-    explicit RunFixture(std::string input = "", int directory = AT_FDCWD);
+    explicit RunFixture(std::string input = "", int directory = CURRENT_DIRECTORY);
     std::string output() const;
     std::unique_ptr<Run> run;
 

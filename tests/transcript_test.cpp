@@ -1,13 +1,16 @@
 // Whole runs against recorded transcripts. Each case is a directory under
-// tests/transcripts holding:
+// tests/transcripts, or under tests/line_ends (the table of line ends the
+// console reader meets: LF, CR LF, a CR that no LF follows, Ctrl-Z, the end
+// of input inside a line), holding:
 //   input        the console input, byte for byte
 //   seed-before  the seed file at the start (absent: no seed file)
 //   output       the expected console output, byte for byte
 //   seed-after   the expected seed file at the end (absent: none)
 //   status       the expected exit status
 // The expected files are written by a separate command,
-// build/test/tests/record_transcripts CASE...; review every such change
-// before committing it.
+// build/test/tests/record_transcripts CASE... (a line-end case by its path);
+// review every such change before committing it. tools/windows-test.sh plays
+// the same cases with the Windows program under wine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +26,14 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> readFile(const fs::path& path) { return readWholeFile(path.string()); }
 
-std::vector<std::string> caseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(TRANSCRIPT_DIR)) {
-        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+// The case directories under `top`, in order.
+std::vector<std::string> casesIn(const char* top) {
+    std::vector<std::string> cases;
+    for (const auto& entry : fs::directory_iterator(top)) {
+        if (entry.is_directory()) cases.push_back(entry.path().string());
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(cases.begin(), cases.end());
+    return cases;
 }
 
 // The first differing line, shown readably, for a failing comparison.
@@ -52,7 +56,7 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 class Transcript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
-    const fs::path dir = fs::path(TRANSCRIPT_DIR) / GetParam();
+    const fs::path dir = GetParam();
     const auto input = readFile(dir / "input");
     ASSERT_TRUE(input) << "a case needs an input file";
 
@@ -73,11 +77,13 @@ TEST_P(Transcript, MatchesByteForByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(caseNames()),
-                         [](const auto& tested) {
-                             std::string name = tested.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+std::string caseName(const ::testing::TestParamInfo<std::string>& tested) {
+    std::string name = fs::path(tested.param).filename().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(casesIn(TRANSCRIPT_DIR)), caseName);
+INSTANTIATE_TEST_SUITE_P(LineEnds, Transcript, ::testing::ValuesIn(casesIn(LINE_END_DIR)), caseName);
 
 }  // namespace

@@ -17,9 +17,11 @@ run_stage long-double-64 "long double as plain double: the draw in software, the
   cmake --workflow --preset long-double-64
 run_stage fuzz "A short run of each fuzz target" tools/fuzz.sh 10
 run_stage web "The page in a real browser (headless chromium)" tools/web-test.sh
+run_stage windows "The Windows program under wine: every transcript and the signature" tools/windows-test.sh
 
 # What the test runners counted, from the kept logs.
 grep -h -E '^[0-9]+% tests passed|^[0-9]+ passed, [0-9]+ failed' \
   "$logs/test.log" "$logs/sanitize.log" "$logs/clang.log" "$logs/arm64.log" "$logs/long-double-64.log" \
   "$logs/web.log" || true
+grep -h 'identical under wine' "$logs/windows.log" || true
 echo "==> Every stage passed"
