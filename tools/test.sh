@@ -18,6 +18,7 @@ run_stage long-double-64 "long double as plain double: the draw in software, the
 run_stage fuzz "A short run of each fuzz target" tools/fuzz.sh 10
 run_stage web "The page in a real browser (headless chromium)" tools/web-test.sh
 run_stage windows "The Windows program under wine: every transcript and the signature" tools/windows-test.sh
+run_stage release "The release built twice, in two clones: the same checksums" tools/release-twice.sh
 
 # What the test runners counted, from the kept logs.
 grep -h -E '^[0-9]+% tests passed|^[0-9]+ passed, [0-9]+ failed' \
