@@ -3,7 +3,8 @@
 # emulator given before it where there is one (qemu-aarch64 for the ARM64
 # build): the console output, the exit status and the seed file left behind,
 # byte for byte, and no other file.
-# usage: program_transcripts.sh CASES [EMULATOR...] PROGRAM
+# usage: program_transcripts.sh CASES [EMULATOR...] PROGRAM (an absolute path:
+# each run is in a directory of its own)
 set -u
 cases=$(cd "$1" && pwd) || exit 1
 shift

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The release is reproducible: builds it twice from HEAD, in two clones at
 # different paths under build/release-twice, and compares every checksum.
-# Prints the SHA256SUMS; exits non-zero when a file differs. Slow: two whole
-# releases.
+# Prints the SHA256SUMS, then plays every transcript with the static
+# programs of dist/; exits non-zero when a file differs or a transcript
+# fails. Slow: two whole releases.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$top/build/release-twice
@@ -26,3 +27,7 @@ if ! cmp -s "$sums_one" "$sums_other"; then
 fi
 echo "==> both releases of $commit are identical:"
 cat "$sums_one"
+# The static programs, as shipped, play every transcript.
+dist=$work/one/dist
+"$top/tests/program_transcripts.sh" "$top/tests/transcripts" "$dist"/vintorla-*-linux-x86_64
+"$top/tests/program_transcripts.sh" "$top/tests/transcripts" qemu-aarch64 "$dist"/vintorla-*-linux-aarch64
