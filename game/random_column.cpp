@@ -21,7 +21,7 @@
 using Extended = boost::multiprecision::cpp_bin_float_double_extended;
 #else
 using Extended = long double;
-// Any other 64- or 113-bit format (m68k's extended, say) stops the build.
+// A 64- or 113-bit format with another exponent range stops the build.
 static_assert(std::numeric_limits<long double>::min_exponent == -16381 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "the draw arithmetic needs the x87 or the binary128 long double");
