@@ -3,8 +3,9 @@
 # the windows preset, then plays every transcript case (tests/transcripts and
 # the line-end table, tests/line_ends) with the .exe, comparing the output,
 # the exit status and the seed file left behind byte for byte, and compares
-# the signature's line with tests/signature.expected. Runs in a throwaway
-# wine prefix under build/windows; exits non-zero on any difference.
+# the signature's line with tests/signature.expected; then checks the
+# players' zip. Runs in a throwaway wine prefix under build/windows; exits
+# non-zero on any difference.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/tools/lib/setup.sh"
@@ -59,8 +60,33 @@ for case in "$top"/tests/transcripts/*/ "$top"/tests/line_ends/*/; do
 done
 echo "$passed transcript cases identical under wine, $failed differ"
 
+# The players' zip: the three files, the program the one tested here, the
+# texts with CR LF, and no DLL of the compiler's (libstdc++, libgcc,
+# winpthread) that a player's machine would lack.
+cmake --build --preset package-windows
+zip=$(echo "$build"/vintorla-*-windows-x86_64.zip)
+folder=$(basename "$zip" .zip)
+zip_problems=()
+listed=$(unzip -Z1 "$zip" | tr '\n' ' ')
+[ "$listed" = "$folder/vintorla.exe $folder/README.txt $folder/LICENSE.txt " ] ||
+  zip_problems+=("it holds: $listed")
+unzip -p "$zip" "$folder/vintorla.exe" | cmp -s - "$build/vintorla.exe" ||
+  zip_problems+=("its vintorla.exe is not the program tested")
+for text in README.txt LICENSE.txt; do
+  if unzip -p "$zip" "$folder/$text" | LC_ALL=C grep -q -v $'\r$'; then
+    zip_problems+=("$text has a line without CR LF")
+  fi
+done
+dlls=$(x86_64-w64-mingw32-objdump -p "$build/vintorla.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')
+echo "vintorla.exe: $(stat -c %s "$build/vintorla.exe") bytes, imports $dlls; $(basename "$zip"): $(stat -c %s "$zip") bytes"
+if echo "$dlls" | grep -q -i 'lib[^ ]*\.dll'; then zip_problems+=("the program needs $dlls"); fi
+if [ ${#zip_problems[@]} != 0 ]; then
+  printf 'FAIL the zip: %s\n' "${zip_problems[@]}"
+  failed=$((failed + 1))
+fi
+
 expected=$(grep -v '^#' "$top/tests/signature.expected")
-actual=$(cd "$build" && "$wine" "$build/signature.exe" | tr -d '\r')
+actual=$(cd "$build" && "$wine" "$build/signature.exe" | tr -d '\r') || true
 echo "signature expected: $expected"
 echo "signature actual:   $actual"
 [ "$actual" = "$expected" ] || failed=$((failed + 1))
