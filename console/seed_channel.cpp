@@ -2,9 +2,6 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "console/real_text.h"
 
 namespace {
@@ -22,28 +19,18 @@ bool isPermissionRefusal(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-int openRetrying(int directory, const char* name, int flags) {
-    for (;;) {
-        const int fd = ::openat(directory, name, flags | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EINTR) return fd;
-    }
-}
-
 // Fills the read buffer when it is used up. False on a read error.
 bool fillBuffer(FileChannel& channel, int& error) {
     if (channel.bufferStart < channel.bufferEnd || channel.atEnd) return true;
-    for (;;) {
-        const ssize_t got = ::read(channel.fd, channel.buffer.data(), channel.buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = errno;
-            return false;
-        }
-        channel.bufferStart = 0;
-        channel.bufferEnd = static_cast<std::size_t>(got);
-        if (got == 0) channel.atEnd = true;
-        return true;
+    const std::int64_t got = readFile(channel.fd, channel.buffer.data(), channel.buffer.size());
+    if (got < 0) {
+        error = errno;
+        return false;
     }
+    channel.bufferStart = 0;
+    channel.bufferEnd = static_cast<std::size_t>(got);
+    if (got == 0) channel.atEnd = true;
+    return true;
 }
 
 // Reads one line of the file into channel.line. Stops as soon as the line is
@@ -55,7 +42,7 @@ bool readFileLine(FileChannel& channel, IoFailure& failure) {
     int error = 0;
     while (count < channel.line.size()) {
         if (!fillBuffer(channel, error)) {
-            failure = fileSystemFailure(error, OPEN_EXISTING);
+            failure = fileSystemFailure(error, OPEN_EXISTING_FILE);
             return false;
         }
         if (channel.atEnd) break;
@@ -85,15 +72,11 @@ bool readFileLine(FileChannel& channel, IoFailure& failure) {
 // a write failed.
 bool releaseChannel(FileChannel& channel, int& error) {
     bool ok = true;
-    if (channel.cutAtClose && channel.regularFile) {
-        while (::ftruncate(channel.fd, channel.position) != 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ok = false;
-            break;
-        }
+    if (channel.cutAtClose && channel.regularFile && !cutFile(channel.fd, channel.position)) {
+        error = errno;
+        ok = false;
     }
-    ::close(channel.fd);
+    closeFile(channel.fd);
     channel.fd = -1;
     channel.writing = false;
     channel.cutAtClose = false;
@@ -105,7 +88,7 @@ bool releaseChannel(FileChannel& channel, int& error) {
 IoFailure fileSystemFailure(int error, OpenMode mode) {
     switch (error) {
         case ENOENT:
-            return mode == OPEN_EXISTING ? FILE_NOT_FOUND : PATH_NOT_FOUND;
+            return mode == OPEN_EXISTING_FILE ? FILE_NOT_FOUND : PATH_NOT_FOUND;
         case ENOTDIR:
             return PATH_NOT_FOUND;
         case EACCES:
@@ -113,13 +96,11 @@ IoFailure fileSystemFailure(int error, OpenMode mode) {
         case EROFS:
         case EISDIR:
             return PROTECTED_FILE;
-        case ENOSPC:
-        case EDQUOT:
-            return DEVICE_FULL;
         case EMFILE:
         case ENFILE:
             return TOO_MANY_FILES;
         default:
+            if (isDeviceFull(error)) return DEVICE_FULL;
             return {4, 1030 + error};
     }
 }
@@ -135,31 +116,31 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
 
     // No O_TRUNC: an existing file is emptied by the cut after the first
     // write, so that a kill in between leaves the old content, not nothing.
-    const int create = mode == OPEN_CREATE ? O_CREAT : 0;
-    int fd = openRetrying(channel.directory, channel.name.data(), O_RDWR | create);
+    const bool create = mode == OPEN_CREATE;
+    int fd = openFile(channel.directory, channel.name.data(), FileAccess::ReadWrite, create);
     bool canRead = true;
     bool canWrite = true;
     if (fd < 0 && isPermissionRefusal(errno)) {
-        fd = openRetrying(channel.directory, channel.name.data(), O_WRONLY | create);
+        fd = openFile(channel.directory, channel.name.data(), FileAccess::WriteOnly, create);
         canRead = false;
     }
     if (fd < 0 && isPermissionRefusal(errno)) {
         // Read-only: the first write fails.
-        fd = openRetrying(channel.directory, channel.name.data(), O_RDONLY | create);
+        fd = openFile(channel.directory, channel.name.data(), FileAccess::ReadOnly, create);
         canRead = true;
         canWrite = false;
     }
     if (fd < 0) return failFile(console, channel, fileSystemFailure(errno, mode), Statement::OpenFile);
 
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        ::close(fd);
+    const FileKind kind = fileKind(fd);
+    if (kind == FileKind::Directory) {
+        closeFile(fd);
         return failFile(console, channel, PROTECTED_FILE, Statement::OpenFile);
     }
     channel.fd = fd;
     channel.canRead = canRead;
     channel.canWrite = canWrite;
-    channel.regularFile = S_ISREG(status.st_mode);
+    channel.regularFile = kind == FileKind::Regular;
     channel.writing = mode == OPEN_CREATE;
     channel.cutAtClose = channel.writing;
     channel.position = 0;
@@ -171,8 +152,8 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
 IoOutcome readReal(Console& console, FileChannel& channel, float& variable) {
     IoFailure failure{};
     if (channel.fd < 0 || channel.writing || !channel.canRead) {
-        // Never in the game: the channel is read only right after OPEN_EXISTING.
-        return failFile(console, channel, fileSystemFailure(EBADF, OPEN_EXISTING),
+        // Never in the game: the channel is read only right after OPEN_EXISTING_FILE.
+        return failFile(console, channel, fileSystemFailure(EBADF, OPEN_EXISTING_FILE),
                         Statement::ReadReal);
     }
     std::size_t position = 0;
@@ -215,11 +196,9 @@ IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
 
     // A regular file is written at the channel's position, past whatever the
     // reads took into the buffer; anything else just takes the bytes.
-    ssize_t wrote = -1;
-    do {
-        wrote = channel.regularFile ? ::pwrite(channel.fd, record.data(), length, channel.position)
-                                    : ::write(channel.fd, record.data(), length);
-    } while (wrote < 0 && errno == EINTR);
+    const std::int64_t wrote = channel.regularFile
+                                   ? writeFileAt(channel.fd, record.data(), length, channel.position)
+                                   : writeFile(channel.fd, record.data(), length);
     if (wrote < 0 || static_cast<std::size_t>(wrote) < length) {
         // No cut at the close: the file keeps its old line.
         channel.cutAtClose = false;

@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/types.h>
-
 #include "console/console.h"
+#include "console/platform.h"
 
 enum class OpenMode {
     Existing,  // the file must exist; positioned at the start for reading
     Create,    // created if missing; positioned for writing, the old content cut at the close
 };
-inline constexpr OpenMode OPEN_EXISTING = OpenMode::Existing;
+inline constexpr OpenMode OPEN_EXISTING_FILE = OpenMode::Existing;
 inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
 
 /*
@@ -34,7 +32,7 @@ inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
  * write fails at its first write.
  */
 struct FileChannel {
-    int directory = AT_FDCWD;
+    DirectoryHandle directory = CURRENT_DIRECTORY;
     int fd = -1;
     bool writing = false;
     bool cutAtClose = false;  // what follows `position` goes at the close
@@ -43,7 +41,7 @@ struct FileChannel {
     bool regularFile = false;
     std::array<char, 64> name{};
     std::size_t nameLength = 0;
-    off_t position = 0;  // bytes consumed by reads, or written
+    std::int64_t position = 0;  // bytes consumed by reads, or written
     // Read buffer: bytes [bufferStart, bufferEnd) have been read, not consumed.
     std::array<char, 512> buffer{};
     std::size_t bufferStart = 0;

@@ -1,17 +1,16 @@
 // The command line: what it asks for, and the settings a game is played with.
 #pragma once
 
-#include <fcntl.h>
-
 #include <iosfwd>
 #include <optional>
 
+#include "console/platform.h"
 #include "game/dialogue.h"
 
 // Everything a run is started with besides its streams.
 struct RunSettings {
     Language language = Language::Catalan;
-    int directory = AT_FDCWD;  // where the seed file lives: a directory descriptor
+    DirectoryHandle directory = CURRENT_DIRECTORY;  // where the seed file lives
 };
 
 // Play a game, answer --help or --version, or refuse the command line.

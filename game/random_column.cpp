@@ -1,39 +1,52 @@
 #include "game/random_column.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/seed_channel.h"
 #include "game/run.h"
 
-// Every expression is evaluated in long double in the order written, and
-// rounded to float when stored. The draw is defined in the x87 format (64-bit
-// significand); binary128 (113 bits: WebAssembly, ARM64 Linux) gives the same
-// singles, as tools/draw_arithmetic.cpp shows by trying every single in [0, 1)
-// in both formats. Any other format stops the build.
-static_assert((sizeof(long double) >= 10 && __LDBL_MANT_DIG__ == 64) ||
-                  (sizeof(long double) == 16 && __LDBL_MANT_DIG__ == 113),
+// Every expression is evaluated in Extended in the order written, and rounded
+// to float when stored. The draw is defined in the x87 format (64-bit
+// significand, round to nearest even); binary128 (113 bits: WebAssembly,
+// ARM64 Linux) gives the same singles, as tools/draw_arithmetic.cpp shows by
+// trying every single in [0, 1) in both formats. Where long double is
+// neither (plain double as on macOS for ARM, MSVC or x86-64 with
+// -mlong-double-64; double-double), Extended is Boost's software type with
+// the x87 significand, which the same tool compares with the x87 format over
+// every single. Nothing here then touches long double, so no library call
+// is made with a long double whose layout the library does not share.
+#if defined(VINTORLA_SOFTWARE_LONG_DOUBLE) || !(__LDBL_MANT_DIG__ == 64 || __LDBL_MANT_DIG__ == 113)
+#include <boost/multiprecision/cpp_bin_float.hpp>
+using Extended = boost::multiprecision::cpp_bin_float_double_extended;
+#else
+using Extended = long double;
+// A 64- or 113-bit format with another exponent range stops the build.
+static_assert(std::numeric_limits<long double>::min_exponent == -16381 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
               "the draw arithmetic needs the x87 or the binary128 long double");
+#endif
+static_assert(std::numeric_limits<float>::is_iec559, "the draw works on IEEE 754 singles");
 
 float nextSeedValue(float seedValue) {
-    const long double s = static_cast<long double>(seedValue);
-    return static_cast<float>((1.0L - s) * static_cast<long double>(LOGISTIC_RATE) * s);
+    const Extended s = static_cast<Extended>(seedValue);
+    return static_cast<float>((Extended(1) - s) * static_cast<Extended>(LOGISTIC_RATE) * s);
 }
 
 float fractionOfHundredfold(float seedValue, std::int32_t& integerPart) {
-    seedValue = static_cast<float>(100.0L * static_cast<long double>(seedValue));
+    seedValue = static_cast<float>(Extended(100) * static_cast<Extended>(seedValue));
     integerPart = static_cast<std::int32_t>(seedValue);
-    return static_cast<float>(static_cast<long double>(seedValue) -
-                              static_cast<long double>(integerPart));
+    return static_cast<float>(static_cast<Extended>(seedValue) - static_cast<Extended>(integerPart));
 }
 
 std::int32_t shapeToColumn(float fraction) {
     if (fraction > SHAPE_SPLIT) {
         const float p = std::pow(fraction, SHAPE_EXPONENT);
-        return static_cast<std::int32_t>(7.0L * static_cast<long double>(p) + 1.0L);
+        return static_cast<std::int32_t>(Extended(7) * static_cast<Extended>(p) + Extended(1));
     }
-    const float e = static_cast<float>(1.0L / static_cast<long double>(SHAPE_EXPONENT));
+    const float e = static_cast<float>(Extended(1) / static_cast<Extended>(SHAPE_EXPONENT));
     const float p = std::pow(fraction, e);
-    return static_cast<std::int32_t>(1.0L + 7.0L * static_cast<long double>(p));
+    return static_cast<std::int32_t>(Extended(1) + Extended(7) * static_cast<Extended>(p));
 }
 
 namespace {
@@ -61,7 +74,7 @@ bool loadSeedValue(Run& run) {
     RandomState& random = run.random;
     random.seedValue = 0.0F;
     armResumePoint(run.console);
-    IoOutcome outcome = openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING);
+    IoOutcome outcome = openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING_FILE);
     if (outcome == IoOutcome::Done) outcome = readReal(run.console, run.channel, random.seedValue);
     if (outcome == IoOutcome::Stopped) return false;
     // A value outside 0..1 would make the fraction negative: such a file is
@@ -79,7 +92,7 @@ bool loadSeedValue(Run& run) {
 
 // Rewrites the file with the value of this pass. No resume point: a failure ends the run.
 bool saveSeed(Run& run) {
-    return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING) == IoOutcome::Done &&
+    return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING_FILE) == IoOutcome::Done &&
            writeReal(run.console, run.channel, run.random.savedSeed) == IoOutcome::Done &&
            closeFileChannel(run.console, run.channel) == IoOutcome::Done;
 }

@@ -44,7 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PassCase{"NewFile", SEED_NEW_FILE, 0.798000038F, 79, 0.800003052F, 5},
                       PassCase{"ReadBack", 0.798F, 0.612544835F, 61, 0.254482269F, 4},
                       PassCase{"ZeroInTheFile", SEED_IF_ZERO, 0.911999941F, 91, 0.199996948F, 4},
-                      PassCase{"OneInTheFile", 1.0F, 0.0F, 0, 0.0F, 1}),
+                      PassCase{"OneInTheFile", 1.0F, 0.0F, 0, 0.0F, 1},
+                      // In plain double the product lands on a midpoint
+                      // between two singles and rounds to the other one.
+                      PassCase{"DoubleWouldRoundOtherwise", 0x1.7faaa6p-37F, 0x1.6c7bb6p-35F, 0,
+                               0x1.1cc0a6p-28F, 1},
+                      // A logistic value below the smallest normal single.
+                      PassCase{"SubnormalLogistic", 0x1p-128F, 0x1.e66668p-127F, 0, 0x1.7c0002p-120F, 1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DrawArithmetic, ShapingCoversTheColumnsOfEachSide) {
@@ -152,16 +158,43 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptanceCase{"EveryOpenColumnFlaggedTakesOnlyAReservedOne", {}, {1, 2, 3, 4, 5, 7}, {6}, 6}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(PickRandomColumn, ADrawThatNeverReachesAnOpenColumnEndsAfterItsBound) {
-    // A file holding 1 gives the fraction 0, and column 1 for ever after.
-    const Drawn drawn = draw("1\r\n", [](GameState& game) {
-        game.position.heights[1] = 6;
-        game.unsafeColumns[2] = 1;
+// Draws that never reach a column that passes: after DRAW_PASS_LIMIT passes
+// the first open column that passes is taken, and the file keeps the value
+// of the last pass.
+struct BoundCase {
+    const char* name;
+    std::string before;
+    std::vector<int> full;
+    std::vector<int> unsafe;
+    std::int32_t column;
+    std::string after;
+};
+
+class DrawBoundTable : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(DrawBoundTable, TakesTheFirstColumnThatPassesAfterTheLastPass) {
+    const BoundCase& c = GetParam();
+    const Drawn drawn = draw(c.before, [&](GameState& game) {
+        for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
+        for (int k : c.unsafe) game.unsafeColumns[static_cast<std::size_t>(k)] = 1;
     });
     EXPECT_TRUE(drawn.ok);
-    EXPECT_EQ(drawn.column, 3) << "the first open column that passes the test";
-    EXPECT_EQ(drawn.seedFile, seedLine("         .0000000"));
+    EXPECT_EQ(drawn.column, c.column);
+    EXPECT_EQ(drawn.seedFile, c.after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, DrawBoundTable,
+    ::testing::Values(
+        // A file holding 1 gives the fraction 0, and column 1 for ever after.
+        BoundCase{"FractionZeroDrawsOnlyColumnOne", "1\r\n", {1}, {2}, 3, seedLine("         .0000000")},
+        // From 0.971775 the passes fall into a cycle of 27 values that never
+        // draws column 1, the only one that passes: the file holds the value
+        // of pass 1000, so any other bound (but a multiple of 27 away) leaves
+        // another value.
+        BoundCase{"CycleWithoutTheOnlyColumnThatPassesStopsAtPass1000", seedLine(" 9.717750E-001"), {},
+                  {2, 3, 4, 5, 6, 7}, 1, seedLine(" 3.213195E-001")}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
     ScratchDirectory directory;

@@ -1,6 +1,6 @@
-// Records transcript cases: plays each named case of tests/transcripts from
-// its input, seed-before and args and writes its output, status and
-// seed-after.
+// Records transcript cases: plays each named case of tests/transcripts (or
+// the case at a path, such as tests/line_ends/NAME) from its input,
+// seed-before and args and writes its output, status and seed-after.
 // A separate command, never a test: review every change it makes before
 // committing it.
 //   build/test/tests/record_transcripts CASE...

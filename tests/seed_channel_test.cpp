@@ -33,7 +33,7 @@ TEST(SeedChannel, CreateWriteCloseLeavesOneLine) {
 TEST(SeedChannel, WritingAfterOpeningExistingCutsTheOldContent) {
     ChannelFixture f;
     f.directory.write(NAME, "   1.111111E-001\r\nsecond line that must go\r\n" + std::string(300, 'z'));
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
     ASSERT_EQ(writeReal(f.console(), f.channel(), 0.5F), IoOutcome::Done);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
     EXPECT_EQ(f.directory.read(NAME), "   5.000000E-001\r\n");
@@ -44,7 +44,7 @@ TEST(SeedChannel, ClosingAChannelOnlyReadKeepsTheFile) {
     const std::string content = "0.5\nmore lines\n";
     f.directory.write(NAME, content);
     float value = 0.0F;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
     ASSERT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
     EXPECT_EQ(value, 0.5F);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
@@ -67,7 +67,7 @@ TEST_P(ReadRealFromFile, ScansLikeAnIntegerLine) {
     ChannelFixture f;
     f.directory.write(NAME, c.content);
     float value = -1.0F;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
     const IoOutcome outcome = readReal(f.console(), f.channel(), value);
     if (c.category == 0) {
         EXPECT_EQ(outcome, IoOutcome::Done);
@@ -139,13 +139,13 @@ TEST_P(OpenFailures, ReportOrResume) {
 INSTANTIATE_TEST_SUITE_P(
     Opens, OpenFailures,
     ::testing::Values(
-        OpenFailureCase{"MissingFile", "", OPEN_EXISTING, false, false, IoOutcome::Stopped,
+        OpenFailureCase{"MissingFile", "", OPEN_EXISTING_FILE, false, false, IoOutcome::Stopped,
                         "File not found", 10, 1032},
         OpenFailureCase{"MissingDirectory", "missing/", OPEN_CREATE, false, false, IoOutcome::Stopped,
                         "File not found", 10, 1033},
-        OpenFailureCase{"ArmedMissingFileResumesSilently", "", OPEN_EXISTING, false, true,
+        OpenFailureCase{"ArmedMissingFileResumesSilently", "", OPEN_EXISTING_FILE, false, true,
                         IoOutcome::Resumed, "", 0, 0},
-        OpenFailureCase{"DirectoryInPlaceExisting", "", OPEN_EXISTING, true, false, IoOutcome::Stopped,
+        OpenFailureCase{"DirectoryInPlaceExisting", "", OPEN_EXISTING_FILE, true, false, IoOutcome::Stopped,
                         "Protected file", 11, 1035},
         OpenFailureCase{"DirectoryInPlaceCreate", "", OPEN_CREATE, true, false, IoOutcome::Stopped,
                         "Protected file", 11, 1035}),
@@ -157,7 +157,7 @@ TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
     ASSERT_EQ(::symlinkat("/dev/full", f.directory.fd(), NAME.c_str()), 0);
     float value = -1.0F;
     armResumePoint(f.console());
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
     // An endless line of zero bytes: the read stops at the limit.
     EXPECT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Resumed);
     ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
@@ -177,7 +177,7 @@ TEST(SeedChannel, ReadOnlyFileOpensAndItsFirstWriteFails) {
     ASSERT_EQ(::fchmod(f.directory.fd(), 0755), 0);
     const auto result = inUnprivilegedChild([&]() -> std::string {
         float value = 0.0F;
-        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING) != IoOutcome::Done) return "not opened";
+        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) return "not opened";
         if (readReal(f.console(), f.channel(), value) != IoOutcome::Done || value != 0.798F) return "not read";
         if (writeReal(f.console(), f.channel(), 0.5F) != IoOutcome::Stopped) return "written";
         const auto shown = f.failure();
@@ -195,7 +195,7 @@ TEST(SeedChannel, WriteOnlyFileOpensForWriting) {
     ASSERT_EQ(::fchmodat(f.directory.fd(), NAME.c_str(), 0222, 0), 0);
     ASSERT_EQ(::fchmod(f.directory.fd(), 0755), 0);
     const auto result = inUnprivilegedChild([&]() -> std::string {
-        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING) != IoOutcome::Done) return "not opened";
+        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) return "not opened";
         if (writeReal(f.console(), f.channel(), 0.5F) != IoOutcome::Done) return "not written";
         if (closeFileChannel(f.console(), f.channel()) != IoOutcome::Done) return "not closed";
         return "";
@@ -207,9 +207,9 @@ TEST(SeedChannel, WriteOnlyFileOpensForWriting) {
 }
 
 TEST(FileSystemFailures, MapToTheirCategories) {
-    EXPECT_EQ(fileSystemFailure(ENOENT, OPEN_EXISTING).number, 1032);
+    EXPECT_EQ(fileSystemFailure(ENOENT, OPEN_EXISTING_FILE).number, 1032);
     EXPECT_EQ(fileSystemFailure(ENOENT, OPEN_CREATE).number, 1033);
-    EXPECT_EQ(fileSystemFailure(ENOTDIR, OPEN_EXISTING).number, 1033);
+    EXPECT_EQ(fileSystemFailure(ENOTDIR, OPEN_EXISTING_FILE).number, 1033);
     for (int error : {EACCES, EPERM, EROFS, EISDIR}) {
         EXPECT_EQ(fileSystemFailure(error, OPEN_CREATE).category, 11);
         EXPECT_EQ(fileSystemFailure(error, OPEN_CREATE).number, 1035);
@@ -260,9 +260,9 @@ TEST_P(RewriteMoments, NeverLeaveTheFileWithoutAWholeFirstLine) {
 INSTANTIATE_TEST_SUITE_P(
     Contents, RewriteMoments,
     ::testing::Values(
-        RewriteCase{"RewriteOfAWrittenLine", OPEN_EXISTING, "   7.980000E-001\r\n"},
-        RewriteCase{"RewriteOfLongerContent", OPEN_EXISTING, "   1.111111E-001\r\nsecond line\r\n"},
-        RewriteCase{"RewriteOfShorterContent", OPEN_EXISTING, "0.5\n"},
+        RewriteCase{"RewriteOfAWrittenLine", OPEN_EXISTING_FILE, "   7.980000E-001\r\n"},
+        RewriteCase{"RewriteOfLongerContent", OPEN_EXISTING_FILE, "   1.111111E-001\r\nsecond line\r\n"},
+        RewriteCase{"RewriteOfShorterContent", OPEN_EXISTING_FILE, "0.5\n"},
         RewriteCase{"RecreationOverAWord", OPEN_CREATE, "hola\r\n"},
         RewriteCase{"RecreationOverALongLine", OPEN_CREATE, "                              x\r\nmore\r\n"},
         RewriteCase{"RecreationOfAnEmptyFile", OPEN_CREATE, ""}),
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the old content, also at the program's ending, where an empty file would
 // lose the player's random sequence.
 TEST(SeedChannel, FailedWriteKeepsTheOldContent) {
-    for (OpenMode mode : {OPEN_EXISTING, OPEN_CREATE}) {
+    for (OpenMode mode : {OPEN_EXISTING_FILE, OPEN_CREATE}) {
         ChannelFixture f;
         const std::string before = "   7.980000E-001\r\n";
         f.directory.write(NAME, before);

@@ -51,7 +51,7 @@ struct RunFixture::Streams {
     std::ostringstream output;
 };
 
-RunFixture::RunFixture(std::string input, int directory, Language language)
+RunFixture::RunFixture(std::string input, DirectoryHandle directory, Language language)
     : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
     streams_->input.str(std::move(input));
     startRun(*run, streams_->input, streams_->output, {.language = language, .directory = directory});

@@ -57,7 +57,7 @@ std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirecto
 // A run whose console reads `input` and writes into a string, for driving
 // the console and channel operations directly.
 struct RunFixture {
-    explicit RunFixture(std::string input = "", int directory = AT_FDCWD,
+    explicit RunFixture(std::string input = "", DirectoryHandle directory = CURRENT_DIRECTORY,
                         Language language = Language::Catalan);
     std::string output() const;
     std::unique_ptr<Run> run;

@@ -1,5 +1,7 @@
 // Whole runs against recorded transcripts. Each case is a directory under
-// tests/transcripts holding:
+// tests/transcripts, or under tests/line_ends (the table of line ends the
+// console reader meets: LF, CR LF, a CR that no LF follows, Ctrl-Z, the end
+// of input inside a line), holding:
 //   input        the console input, byte for byte
 //   seed-before  the seed file at the start (absent: no seed file)
 //   output       the expected console output, byte for byte
@@ -7,8 +9,9 @@
 //   status       the expected exit status
 //   args         the options, one a line (absent: none, a Catalan game)
 // The expected files are written by a separate command,
-// build/test/tests/record_transcripts CASE...; review every such change
-// before committing it.
+// build/test/tests/record_transcripts CASE... (a line-end case by its path);
+// review every such change before committing it. tools/windows-test.sh plays
+// the same cases with the Windows program under wine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,13 +28,14 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> readFile(const fs::path& path) { return readWholeFile(path.string()); }
 
-std::vector<std::string> caseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(TRANSCRIPT_DIR)) {
-        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+// The case directories under `top`, in order.
+std::vector<std::string> casesIn(const char* top) {
+    std::vector<std::string> cases;
+    for (const auto& entry : fs::directory_iterator(top)) {
+        if (entry.is_directory()) cases.push_back(entry.path().string());
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(cases.begin(), cases.end());
+    return cases;
 }
 
 // The first differing line, shown readably, for a failing comparison.
@@ -54,7 +58,7 @@ std::string firstDifference(const std::string& expected, const std::string& actu
 class Transcript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
-    const fs::path dir = fs::path(TRANSCRIPT_DIR) / GetParam();
+    const fs::path dir = GetParam();
     ScratchDirectory scratch;
     const auto played = playTranscriptCase(dir.string(), scratch);
     ASSERT_TRUE(played) << "a case needs an input file, and args (if any) that play a game";
@@ -71,21 +75,24 @@ TEST_P(Transcript, MatchesByteForByte) {
     }
 }
 
-std::string testName(const ::testing::TestParamInfo<std::string>& tested) {
-    std::string name = tested.param;
+std::string caseName(const ::testing::TestParamInfo<std::string>& tested) {
+    std::string name = fs::path(tested.param).filename().string();
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(caseNames()), testName);
+INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(casesIn(TRANSCRIPT_DIR)), caseName);
+INSTANTIATE_TEST_SUITE_P(LineEnds, Transcript, ::testing::ValuesIn(casesIn(LINE_END_DIR)), caseName);
 
-// The Catalan cases, those without options.
-std::vector<std::string> catalanCaseNames() {
-    std::vector<std::string> names;
-    for (const std::string& name : caseNames()) {
-        if (!fs::exists(fs::path(TRANSCRIPT_DIR) / name / "args")) names.push_back(name);
+// The Catalan cases, those without options, line ends included.
+std::vector<std::string> catalanCases() {
+    std::vector<std::string> cases;
+    for (const char* top : {TRANSCRIPT_DIR, LINE_END_DIR}) {
+        for (const std::string& dir : casesIn(top)) {
+            if (!fs::exists(fs::path(dir) / "args")) cases.push_back(dir);
+        }
     }
-    return names;
+    return cases;
 }
 
 // English output turned back into Catalan: every line that is an English
@@ -113,7 +120,7 @@ class InEnglish : public ::testing::TestWithParam<std::string> {};
 // same game, status and seed file, and the Catalan bytes once the English
 // records are put back.
 TEST_P(InEnglish, PlaysTheSameGame) {
-    const fs::path dir = fs::path(TRANSCRIPT_DIR) / GetParam();
+    const fs::path dir = GetParam();
     const auto input = readFile(dir / "input");
     ASSERT_TRUE(input);
     const auto seed = readFile(dir / "seed-before");
@@ -132,6 +139,6 @@ TEST_P(InEnglish, PlaysTheSameGame) {
     EXPECT_TRUE(backInCatalan == catalan.output) << firstDifference(catalan.output, backInCatalan);
 }
 
-INSTANTIATE_TEST_SUITE_P(CatalanInputs, InEnglish, ::testing::ValuesIn(catalanCaseNames()), testName);
+INSTANTIATE_TEST_SUITE_P(CatalanInputs, InEnglish, ::testing::ValuesIn(catalanCases()), caseName);
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The draw's arithmetic on platforms without the x87 format.
 //
 //   draw_arithmetic compare   every expression of the draw, for every single
-//                             in [0, 1), in long double (x87) and in __float128
-//                             (binary128): the differences, which must be 0.
-//                             x86-64 only; several minutes.
+//                             in [0, 1), in long double (x87), in __float128
+//                             (binary128) and in Boost's cpp_bin_float with a
+//                             64-bit significand, and the game's own draw
+//                             functions: the differences from x87, which must
+//                             be 0. x86-64 only; several minutes.
 //   draw_arithmetic digest    digests of powf with both exponents of the draw
 //                             and of the game's own draw functions, over every
 //                             single in [0, 1): equal digests from two builds
@@ -21,6 +23,13 @@
 #include <vector>
 
 #include "game/random_column.h"
+
+// The comparison needs the three formats side by side.
+#if defined(__x86_64__) && defined(__SIZEOF_FLOAT128__) && __LDBL_MANT_DIG__ == 64 && \
+    __has_include(<boost/multiprecision/cpp_bin_float.hpp>)
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#define CAN_COMPARE_FORMATS 1
+#endif
 
 namespace {
 
@@ -110,7 +119,7 @@ int digest() {
     return 0;
 }
 
-#if defined(__x86_64__) && defined(__SIZEOF_FLOAT128__) && __LDBL_MANT_DIG__ == 64
+#ifdef CAN_COMPARE_FORMATS
 
 // The draw's expressions, in the order and with the operands the game uses,
 // in the format F.
@@ -137,83 +146,116 @@ struct Draw {
 using X87 = Draw<long double>;
 __extension__ typedef __float128 Quad;  // gcc's binary128 on x86-64
 using Binary128 = Draw<Quad>;
+// What the game draws in where long double is plain double.
+using Software = Draw<boost::multiprecision::cpp_bin_float_double_extended>;
 
 struct Differences {
     std::uint64_t logistic = 0, hundredfold = 0, fraction = 0;
-    std::uint64_t columnAbove = 0, columnBelow = 0, column = 0, game = 0;
+    std::uint64_t columnAbove = 0, columnBelow = 0, column = 0;
 };
 
-Differences compareSlice(std::uint32_t first, std::uint32_t last) {
-    Differences d;
+// Counts where the format Other gives another result than the x87 format.
+template <typename Other>
+void tally(float s, Differences& d) {
+    if (bitsOf(X87::logistic(s)) != bitsOf(Other::logistic(s))) ++d.logistic;
+    const float hundredfold = X87::hundredfold(s);
+    if (bitsOf(hundredfold) != bitsOf(Other::hundredfold(s))) ++d.hundredfold;
+    const auto integerPart = static_cast<std::int32_t>(hundredfold);
+    if (bitsOf(X87::fraction(hundredfold, integerPart)) != bitsOf(Other::fraction(hundredfold, integerPart))) {
+        ++d.fraction;
+    }
+    // s stands for every power p in [0, 1) here; p = 1 comes below.
+    if (X87::columnAbove(s) != Other::columnAbove(s)) ++d.columnAbove;
+    if (X87::columnBelow(s) != Other::columnBelow(s)) ++d.columnBelow;
+    if (X87::column(s) != Other::column(s)) ++d.column;
+}
+
+template <typename Other>
+void tallyAtOne(Differences& d) {
+    if (X87::columnAbove(1.0F) != Other::columnAbove(1.0F)) ++d.columnAbove;
+    if (X87::columnBelow(1.0F) != Other::columnBelow(1.0F)) ++d.columnBelow;
+}
+
+struct Tallies {
+    Differences binary128, software;
+    std::uint64_t game = 0;
+};
+
+Tallies compareSlice(std::uint32_t first, std::uint32_t last) {
+    Tallies t;
     for (std::uint32_t bits = first; bits < last; ++bits) {
         const float s = singleOf(bits);
-        const float logistic = X87::logistic(s);
-        if (bitsOf(logistic) != bitsOf(Binary128::logistic(s))) ++d.logistic;
-        const float hundredfold = X87::hundredfold(s);
-        if (bitsOf(hundredfold) != bitsOf(Binary128::hundredfold(s))) ++d.hundredfold;
-        const auto integerPart = static_cast<std::int32_t>(hundredfold);
-        const float fraction = X87::fraction(hundredfold, integerPart);
-        if (bitsOf(fraction) != bitsOf(Binary128::fraction(hundredfold, integerPart))) ++d.fraction;
-        // s stands for every power p in [0, 1) here; p = 1 comes below.
-        if (X87::columnAbove(s) != Binary128::columnAbove(s)) ++d.columnAbove;
-        if (X87::columnBelow(s) != Binary128::columnBelow(s)) ++d.columnBelow;
-        const std::int32_t column = X87::column(s);
-        if (column != Binary128::column(s)) ++d.column;
-        // The game's own functions against the binary128 statement.
+        tally<Binary128>(s, t.binary128);
+        tally<Software>(s, t.software);
+        // The game's own functions, in the type this build draws in, against
+        // the x87 statement.
         std::int32_t gameIntegerPart = 0;
         const float gameFraction = fractionOfHundredfold(s, gameIntegerPart);
-        if (bitsOf(nextSeedValue(s)) != bitsOf(Binary128::logistic(s)) ||
-            bitsOf(gameFraction) != bitsOf(Binary128::fraction(Binary128::hundredfold(s), gameIntegerPart)) ||
-            gameIntegerPart != static_cast<std::int32_t>(Binary128::hundredfold(s)) ||
-            shapeToColumn(s) != Binary128::column(s)) {
-            ++d.game;
+        const float hundredfold = X87::hundredfold(s);
+        if (bitsOf(nextSeedValue(s)) != bitsOf(X87::logistic(s)) ||
+            gameIntegerPart != static_cast<std::int32_t>(hundredfold) ||
+            bitsOf(gameFraction) != bitsOf(X87::fraction(hundredfold, gameIntegerPart)) ||
+            shapeToColumn(s) != X87::column(s)) {
+            ++t.game;
         }
     }
-    return d;
+    return t;
+}
+
+void add(Differences& total, const Differences& d) {
+    total.logistic += d.logistic;
+    total.hundredfold += d.hundredfold;
+    total.fraction += d.fraction;
+    total.columnAbove += d.columnAbove;
+    total.columnBelow += d.columnBelow;
+    total.column += d.column;
 }
 
 int compare() {
-    Differences total;
-    for (const Differences& d : overAllSingles<Differences>(compareSlice)) {
-        total.logistic += d.logistic;
-        total.hundredfold += d.hundredfold;
-        total.fraction += d.fraction;
-        total.columnAbove += d.columnAbove;
-        total.columnBelow += d.columnBelow;
-        total.column += d.column;
-        total.game += d.game;
+    Tallies total;
+    for (const Tallies& t : overAllSingles<Tallies>(compareSlice)) {
+        add(total.binary128, t.binary128);
+        add(total.software, t.software);
+        total.game += t.game;
     }
-    if (X87::columnAbove(1.0F) != Binary128::columnAbove(1.0F)) ++total.columnAbove;
-    if (X87::columnBelow(1.0F) != Binary128::columnBelow(1.0F)) ++total.columnBelow;
-    const std::uint64_t exponent = bitsOf(X87::exponent()) != bitsOf(Binary128::exponent()) ? 1 : 0;
+    tallyAtOne<Binary128>(total.binary128);
+    tallyAtOne<Software>(total.software);
+    const std::uint64_t exponent128 = bitsOf(X87::exponent()) != bitsOf(Binary128::exponent()) ? 1 : 0;
+    const std::uint64_t exponentSoftware = bitsOf(X87::exponent()) != bitsOf(Software::exponent()) ? 1 : 0;
 
-    std::printf("singles s in [0, 1): %" PRIu32 "; differences, long double (x87) against __float128:\n",
-                SINGLES_BELOW_ONE);
+    std::printf("singles s in [0, 1): %" PRIu32 "; differences from long double (x87):\n", SINGLES_BELOW_ONE);
+    std::printf("                                 __float128  cpp_bin_float 64\n");
     const struct {
         std::string_view what;
-        std::uint64_t count;
+        std::uint64_t binary128, software;
     } lines[] = {
-        {"(1 - s) * 3.8 * s            ", total.logistic},
-        {"100 * s                      ", total.hundredfold},
-        {"v - trunc(v), v = 100 * s    ", total.fraction},
-        {"trunc(7 * p + 1), p = s and 1", total.columnAbove},
-        {"trunc(1 + 7 * p), p = s and 1", total.columnBelow},
-        {"1 / 1.9                      ", exponent},
-        {"column of s through powf     ", total.column},
-        {"the game's draw functions    ", total.game},
+        {"(1 - s) * 3.8 * s            ", total.binary128.logistic, total.software.logistic},
+        {"100 * s                      ", total.binary128.hundredfold, total.software.hundredfold},
+        {"v - trunc(v), v = 100 * s    ", total.binary128.fraction, total.software.fraction},
+        {"trunc(7 * p + 1), p = s and 1", total.binary128.columnAbove, total.software.columnAbove},
+        {"trunc(1 + 7 * p), p = s and 1", total.binary128.columnBelow, total.software.columnBelow},
+        {"1 / 1.9                      ", exponent128, exponentSoftware},
+        {"column of s through powf     ", total.binary128.column, total.software.column},
     };
     bool same = true;
     for (const auto& line : lines) {
-        std::printf("  %.*s %" PRIu64 "\n", static_cast<int>(line.what.size()), line.what.data(), line.count);
-        same = same && line.count == 0;
+        std::printf("  %.*s %10" PRIu64 "  %16" PRIu64 "\n", static_cast<int>(line.what.size()), line.what.data(),
+                    line.binary128, line.software);
+        same = same && line.binary128 == 0 && line.software == 0;
     }
-    return same ? 0 : 1;
+#ifdef VINTORLA_SOFTWARE_LONG_DOUBLE
+    const char* drawType = "cpp_bin_float 64, forced";
+#else
+    const char* drawType = "long double";
+#endif
+    std::printf("the game's draw functions (%s) against the x87 statement: %" PRIu64 "\n", drawType, total.game);
+    return same && total.game == 0 ? 0 : 1;
 }
 
 #else
 
 int compare() {
-    std::fputs("compare needs x86-64 with the x87 long double and __float128\n", stderr);
+    std::fputs("compare needs x86-64 with the x87 long double, __float128 and Boost.Multiprecision\n", stderr);
     return 2;
 }
 

@@ -8,20 +8,23 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "console/platform.h"
 #include "tools/scripted_player.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Hash {
     std::uint64_t value = 14695981039346656037ULL;  // FNV-1a
@@ -35,43 +38,39 @@ struct Hash {
 
 // A scratch directory for the seed file, in memory where there is one.
 struct ScratchDirectory {
-    std::string path;
-    int fd = -1;
-    ScratchDirectory() {
-        for (std::string pattern : {"/dev/shm/vintorla-signature-XXXXXX", "/tmp/vintorla-signature-XXXXXX"}) {
-            if (::mkdtemp(pattern.data()) != nullptr) {
-                path = pattern;
-                fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                break;
-            }
-        }
-        if (fd < 0) std::abort();
+    fs::path path;
+    DirectoryHandle handle = -1;
+    explicit ScratchDirectory(std::size_t thread) {
+        std::error_code error;
+        fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        path = base / ("vintorla-signature-" + std::to_string(std::random_device{}()) + "-" + std::to_string(thread));
+        if (!fs::create_directory(path, error)) std::abort();
+        handle = openDirectory(path.string().c_str());
+        if (handle < 0) std::abort();
     }
     ~ScratchDirectory() {
-        ::unlinkat(fd, "vintorla.num", 0);
-        ::close(fd);
-        ::rmdir(path.c_str());
+        closeDirectory(handle);
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
     }
+    fs::path seedPath() const { return path / "vintorla.num"; }
 };
 
-void setSeedFile(int directory, const std::optional<std::string>& content) {
-    ::unlinkat(directory, "vintorla.num", 0);
+void setSeedFile(const ScratchDirectory& directory, const std::optional<std::string>& content) {
+    std::error_code ignored;
+    fs::remove(directory.seedPath(), ignored);
     if (!content) return;
-    const int fd = ::openat(directory, "vintorla.num", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, content->data(), content->size()) != static_cast<ssize_t>(content->size())) {
-        std::abort();
-    }
-    ::close(fd);
+    std::ofstream file(directory.seedPath(), std::ios::binary);
+    file.write(content->data(), static_cast<std::streamsize>(content->size()));
+    if (!file.flush()) std::abort();
 }
 
-std::string seedFile(int directory) {
-    const int fd = ::openat(directory, "vintorla.num", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "(none)";
-    std::string content;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<std::size_t>(got));
-    ::close(fd);
-    return content;
+std::string seedFile(const ScratchDirectory& directory) {
+    std::ifstream file(directory.seedPath(), std::ios::binary);
+    if (!file) return "(none)";
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
 }
 
 struct GameResult {
@@ -81,13 +80,13 @@ struct GameResult {
 
 // One whole game in its own run: the hash of every column typed, every byte
 // of output, the seed file left behind and the exit status.
-GameResult playGame(Run& run, const SignatureGame& game, int directory) {
+GameResult playGame(Run& run, const SignatureGame& game, const ScratchDirectory& directory) {
     setSeedFile(directory, game.seedFile);
     ScriptedPlayer player(run, {"", std::to_string(game.level), game.firstMoveAnswer}, game.human,
                           game.generatorSeed);
     std::istream input(&player);
     std::ostringstream output;
-    startRun(run, input, output, {.directory = directory});
+    startRun(run, input, output, {.directory = directory.handle});
     const int status = runProgram(run);
     Hash hash;
     for (int column : player.columnsTyped()) hash.add(std::to_string(column));
@@ -111,10 +110,10 @@ int main() {
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < THREADS; ++t) {
         threads.emplace_back([&, t] {
-            ScratchDirectory directory;
+            ScratchDirectory directory(t);
             auto run = std::make_unique<Run>();
             for (std::size_t i = t; i < games.size(); i += THREADS) {
-                results[i] = playGame(*run, games[i], directory.fd);
+                results[i] = playGame(*run, games[i], directory);
             }
         });
     }

@@ -54,7 +54,7 @@ std::string rewrite(Channel& c, OpenMode mode, float value) {
 float readBack(Channel& c) {
     float value = 0.0F;
     armResumePoint(c.console);
-    if (openFileChannel(c.console, c.file, NAME, OPEN_EXISTING) != IoOutcome::Done) std::abort();
+    if (openFileChannel(c.console, c.file, NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) std::abort();
     if (readReal(c.console, c.file, value) != IoOutcome::Done) std::abort();
     closeAtEnd(c.file);
     c.mustBeQuiet();
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Channel c;
     float value = 0.0F;
     armResumePoint(c.console);
-    if (openFileChannel(c.console, c.file, NAME, OPEN_EXISTING) != IoOutcome::Done) std::abort();
+    if (openFileChannel(c.console, c.file, NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) std::abort();
     const IoOutcome outcome = readReal(c.console, c.file, value);
     if (outcome == IoOutcome::Stopped) std::abort();
     closeAtEnd(c.file);
@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!std::isfinite(value)) std::abort();
 
-    const std::string first = rewrite(c, OPEN_EXISTING, value);
-    const std::string second = rewrite(c, OPEN_EXISTING, readBack(c));
-    if (rewrite(c, OPEN_EXISTING, readBack(c)) != second) std::abort();
+    const std::string first = rewrite(c, OPEN_EXISTING_FILE, value);
+    const std::string second = rewrite(c, OPEN_EXISTING_FILE, readBack(c));
+    if (rewrite(c, OPEN_EXISTING_FILE, readBack(c)) != second) std::abort();
     const bool normal = value == 0.0F || value >= std::numeric_limits<float>::min();
     if (normal && value <= 1.0F && second != first) std::abort();
     return 0;

@@ -25,9 +25,37 @@ WEB_TEST_NEEDS=(
   "chromium|command -v chromium"
   "fonts-dejavu-core|fc-list 2>/dev/null | grep -qi mono"
 )
+# The Windows program: cross-built with mingw-w64, run under wine, zipped.
+WINDOWS_NEEDS=(
+  "${BUILD_NEEDS[@]}"
+  "g++-mingw-w64-x86-64-posix|command -v x86_64-w64-mingw32-g++-posix"
+  "wine64|command -v wine64 || command -v wine || test -x /usr/lib/wine/wine64"
+  "zip|command -v zip"
+)
+# Boost's software extended type, for the draw where long double is double.
+SOFTWARE_DRAW_NEEDS=(
+  "libboost-dev|test -f /usr/include/boost/multiprecision/cpp_bin_float.hpp"
+)
+# ARM64 Linux: Debian's cross compiler, and qemu to run what it builds.
+ARM64_NEEDS=(
+  "g++-aarch64-linux-gnu|command -v aarch64-linux-gnu-g++"
+  "qemu-user|command -v qemu-aarch64"
+)
+# The release: every target's build, packed.
+RELEASE_NEEDS=(
+  "${BUILD_NEEDS[@]}"
+  "${WEB_NEEDS[@]}"
+  "g++-aarch64-linux-gnu|command -v aarch64-linux-gnu-g++"
+  "g++-mingw-w64-x86-64-posix|command -v x86_64-w64-mingw32-g++-posix"
+  "dpkg-dev|command -v dpkg-shlibdeps"
+  "file|command -v file"
+  "git|command -v git"
+  "zip|command -v zip"
+)
 TEST_NEEDS=(
   "${BUILD_NEEDS[@]}"
   "${WEB_TEST_NEEDS[@]}"
+  "${WINDOWS_NEEDS[@]}"
   "libgtest-dev|test -f /usr/include/gtest/gtest.h"
   "libgmock-dev|test -f /usr/include/gmock/gmock.h"
   "libbenchmark-dev|test -f /usr/include/benchmark/benchmark.h"
@@ -39,9 +67,21 @@ TEST_NEEDS=(
   "lintian|command -v lintian"
   "dpkg-dev|command -v dpkg-shlibdeps"
   "file|command -v file"
+  "${SOFTWARE_DRAW_NEEDS[@]}"
+  "${ARM64_NEEDS[@]}"
+  "${RELEASE_NEEDS[@]}"
 )
 
 logs=$top/build/logs
+
+# Debian's wine64 puts its programs in /usr/lib/wine unless the wine package
+# links them into the PATH.
+wine_program() {
+  command -v wine64 || command -v wine || echo /usr/lib/wine/wine64
+}
+wine_server() {
+  command -v wineserver || echo /usr/lib/wine/wineserver
+}
 
 # Prints the packages of the given needs that are not there, one a line.
 missing_packages() {

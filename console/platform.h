@@ -1,0 +1,47 @@
+// What differs between the systems the game runs on: the seed file's
+// descriptors and the standard streams. platform_posix.cpp and
+// platform_windows.cpp implement it; CMake builds the one for the target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A directory that seed files are opened in: the current one, or one a test
+// or a tool registered with openDirectory.
+using DirectoryHandle = int;
+inline constexpr DirectoryHandle CURRENT_DIRECTORY = -100;
+
+enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };
+enum class FileKind { Regular, Directory, Other };
+
+// The file `name` in `directory`, opened in binary for `access`, created
+// (readable and writable by all, as the umask allows) when `create` is set.
+// The descriptor, or -1 with errno set. Interrupted calls are retried in
+// every function here.
+int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create);
+FileKind fileKind(int fd);
+// Bytes read, 0 at the end, -1 with errno set.
+std::int64_t readFile(int fd, char* buffer, std::size_t size);
+// Bytes written at `position` (a regular file) or at the end (anything
+// else), -1 with errno set.
+std::int64_t writeFileAt(int fd, const char* data, std::size_t size, std::int64_t position);
+std::int64_t writeFile(int fd, const char* data, std::size_t size);
+// Cuts the file to `length` bytes. False with errno set.
+bool cutFile(int fd, std::int64_t length);
+void closeFile(int fd);
+
+// The error numbers of a full device or an exhausted quota.
+bool isDeviceFull(int error);
+
+// A directory to open seed files in, or -1 when it cannot be had.
+DirectoryHandle openDirectory(const char* path);
+void closeDirectory(DirectoryHandle directory);
+
+// Sets up the standard streams before anything is read or written: the bytes
+// pass unchanged (the game writes its own CR LF), and a reader that goes away
+// does not kill the game mid-write.
+void prepareStandardStreams();
+
+// True when standard output is a terminal that shows UTF-8: only then are the
+// code page 437 bytes converted.
+bool terminalWantsUtf8();

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Windows program under wine: builds vintorla.exe and signature.exe with
+# the windows preset, then plays every transcript case (tests/transcripts and
+# the line-end table, tests/line_ends) with the .exe, comparing the output,
+# the exit status and the seed file left behind byte for byte, and compares
+# the signature's line with tests/signature.expected; then checks the
+# players' zip. Runs in a throwaway wine prefix under build/windows; exits
+# non-zero on any difference.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/lib/setup.sh"
+install_missing "to build and test the Windows program" "${WINDOWS_NEEDS[@]}"
+
+cmake --workflow --preset windows
+build=$top/build/windows
+wine=$(wine_program)
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Our prefix's server only; it would linger a few seconds after the last run.
+trap '"$(wine_server)" -k 2>/dev/null || true' EXIT
+rm -rf "$WINEPREFIX"
+scratch=$build/runs
+rm -rf "$scratch"
+
+failed=0
+passed=0
+# play CASE-DIRECTORY: one whole run of the .exe in its own directory.
+play() {
+  local case=$1 name work problems=()
+  name=$(basename "$(dirname "$case")")/$(basename "$case")
+  work=$scratch/$name
+  mkdir -p "$work"
+  if [ -f "$case/seed-before" ]; then cp "$case/seed-before" "$work/vintorla.num"; fi
+  local status=0
+  (cd "$work" && "$wine" "$build/vintorla.exe" < "$case/input" > "$scratch/output" 2> "$scratch/errors") || status=$?
+  if ! cmp -s "$scratch/output" "$case/output"; then
+    problems+=("output differs: $(cmp "$scratch/output" "$case/output" 2>&1 | head -1 || true)")
+  fi
+  [ "$status" = "$(cat "$case/status")" ] || problems+=("exit status $status, expected $(cat "$case/status")")
+  if [ -f "$case/seed-after" ]; then
+    cmp -s "$work/vintorla.num" "$case/seed-after" 2>/dev/null || problems+=("seed file differs")
+  elif [ -e "$work/vintorla.num" ]; then
+    problems+=("a seed file was left, none expected")
+  fi
+  local others
+  others=$(find "$work" -mindepth 1 ! -name vintorla.num | head -3)
+  [ -z "$others" ] || problems+=("other files left: $others")
+  if [ ${#problems[@]} = 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    local IFS=';'
+    echo "FAIL $name: ${problems[*]}"
+    head -c 300 "$scratch/errors"
+  fi
+}
+
+shopt -s nullglob
+for case in "$top"/tests/transcripts/*/ "$top"/tests/line_ends/*/; do
+  play "${case%/}"
+done
+echo "$passed transcript cases identical under wine, $failed differ"
+
+# The players' zip: the three files, the program the one tested here, the
+# texts with CR LF, and no DLL of the compiler's (libstdc++, libgcc,
+# winpthread) that a player's machine would lack.
+cmake --build --preset package-windows
+zip=$(echo "$build"/vintorla-*-windows-x86_64.zip)
+folder=$(basename "$zip" .zip)
+zip_problems=()
+listed=$(unzip -Z1 "$zip" | tr '\n' ' ')
+[ "$listed" = "$folder/vintorla.exe $folder/README.txt $folder/LICENSE.txt " ] ||
+  zip_problems+=("it holds: $listed")
+unzip -p "$zip" "$folder/vintorla.exe" | cmp -s - "$build/vintorla.exe" ||
+  zip_problems+=("its vintorla.exe is not the program tested")
+for text in README.txt LICENSE.txt; do
+  if unzip -p "$zip" "$folder/$text" | LC_ALL=C grep -q -v $'\r$'; then
+    zip_problems+=("$text has a line without CR LF")
+  fi
+done
+dlls=$(x86_64-w64-mingw32-objdump -p "$build/vintorla.exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')
+echo "vintorla.exe: $(stat -c %s "$build/vintorla.exe") bytes, imports $dlls; $(basename "$zip"): $(stat -c %s "$zip") bytes"
+if echo "$dlls" | grep -q -i 'lib[^ ]*\.dll'; then zip_problems+=("the program needs $dlls"); fi
+if [ ${#zip_problems[@]} != 0 ]; then
+  printf 'FAIL the zip: %s\n' "${zip_problems[@]}"
+  failed=$((failed + 1))
+fi
+
+expected=$(grep -v '^#' "$top/tests/signature.expected")
+actual=$(cd "$build" && "$wine" "$build/signature.exe" | tr -d '\r') || true
+echo "signature expected: $expected"
+echo "signature actual:   $actual"
+[ "$actual" = "$expected" ] || failed=$((failed + 1))
+[ "$failed" = 0 ]
