@@ -16,7 +16,9 @@ for case_dir in "$cases"/*/; do
   rm -rf "$work/play"
   mkdir "$work/play"
   [ -f "$case_dir/seed-before" ] && cp "$case_dir/seed-before" "$work/play/vintorla.num"
-  (cd "$work/play" && "$@" < "$case_dir/input" > "$work/output")
+  args=()
+  [ -f "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
+  (cd "$work/play" && "$@" "${args[@]}" < "$case_dir/input" > "$work/output")
   status=$?
   problems=()
   [ "$status" = "$(cat "$case_dir/status")" ] || problems+=("exit status $status")

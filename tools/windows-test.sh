@@ -30,8 +30,9 @@ play() {
   work=$scratch/$name
   mkdir -p "$work"
   if [ -f "$case/seed-before" ]; then cp "$case/seed-before" "$work/vintorla.num"; fi
-  local status=0
-  (cd "$work" && "$wine" "$build/vintorla.exe" < "$case/input" > "$scratch/output" 2> "$scratch/errors") || status=$?
+  local status=0 args=()
+  if [ -f "$case/args" ]; then mapfile -t args < "$case/args"; fi
+  (cd "$work" && "$wine" "$build/vintorla.exe" "${args[@]}" < "$case/input" > "$scratch/output" 2> "$scratch/errors") || status=$?
   if ! cmp -s "$scratch/output" "$case/output"; then
     problems+=("output differs: $(cmp "$scratch/output" "$case/output" 2>&1 | head -1 || true)")
   fi
