@@ -6,6 +6,7 @@
 # usage: program_transcripts.sh CASES [EMULATOR...] PROGRAM (an absolute path:
 # each run is in a directory of its own)
 set -u
+seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
 cases=$(cd "$1" && pwd) || exit 1
 shift
 work=$(mktemp -d)
@@ -15,7 +16,7 @@ for case_dir in "$cases"/*/; do
   name=$(basename "$case_dir")
   rm -rf "$work/play"
   mkdir "$work/play"
-  [ -f "$case_dir/seed-before" ] && cp "$case_dir/seed-before" "$work/play/vintorla.num"
+  [ -f "$case_dir/seed-before" ] && cp "$case_dir/seed-before" "$work/play/$seed_file"
   args=()
   [ -f "$case_dir/args" ] && mapfile -t args < "$case_dir/args"
   (cd "$work/play" && "$@" "${args[@]}" < "$case_dir/input" > "$work/output")
@@ -24,11 +25,11 @@ for case_dir in "$cases"/*/; do
   [ "$status" = "$(cat "$case_dir/status")" ] || problems+=("exit status $status")
   cmp -s "$work/output" "$case_dir/output" || problems+=("output differs")
   if [ -f "$case_dir/seed-after" ]; then
-    cmp -s "$work/play/vintorla.num" "$case_dir/seed-after" || problems+=("seed file differs")
-  elif [ -e "$work/play/vintorla.num" ]; then
+    cmp -s "$work/play/$seed_file" "$case_dir/seed-after" || problems+=("seed file differs")
+  elif [ -e "$work/play/$seed_file" ]; then
     problems+=("a seed file was left")
   fi
-  others=$(ls -A "$work/play" | grep -v -x vintorla.num)
+  others=$(ls -A "$work/play" | grep -v -x "$seed_file")
   [ -z "$others" ] || problems+=("other files: $others")
   count=$((count + 1))
   if [ "${#problems[@]}" != 0 ]; then

@@ -8,6 +8,8 @@
 #   tools/count_instructions.sh 1a2b3c4 HEAD~2  those revisions, then the working tree
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/lib/setup.sh"
+seed_file=$(seed_file_name)
 case_dir=$top/tests/transcripts/level-4-draw
 scratch=$(mktemp -d)
 trap 'git -C "$top" worktree prune; rm -rf "$scratch"' EXIT
@@ -20,11 +22,11 @@ PARTS=(chooseComputerMove computeColumnHazards findStackedThreatMove findWinning
 measure() {  # label binary
   local play=$scratch/play-$RANDOM
   mkdir "$play"
-  cp "$case_dir/seed-before" "$play/vintorla.num"
+  cp "$case_dir/seed-before" "$play/$seed_file"
   (cd "$play" && valgrind --tool=callgrind --callgrind-out-file="$play/callgrind.out" "$2" \
       < "$case_dir/input" > "$play/out.bin" 2> "$play/log")
   cmp -s "$play/out.bin" "$case_dir/output" || echo "($1: the game's output differs from the transcript)"
-  cmp -s "$play/vintorla.num" "$case_dir/seed-after" || echo "($1: the seed file differs from the transcript)"
+  cmp -s "$play/$seed_file" "$case_dir/seed-after" || echo "($1: the seed file differs from the transcript)"
   callgrind_annotate --inclusive=yes --threshold=100 "$play/callgrind.out" > "$play/inclusive"
   printf '%-24s %12s instructions, whole run\n' "$1" "$(grep -E '^summary:' "$play/callgrind.out" | awk '{print $2}')"
   local part count

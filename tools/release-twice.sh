@@ -6,6 +6,8 @@
 # fails. Slow: two whole releases.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/tools/lib/setup.sh"
+export VINTORLA_SEED_FILE=$(seed_file_name)
 work=$top/build/release-twice
 commit=$(git -C "$top" rev-parse HEAD)
 rm -rf "$work"

@@ -24,5 +24,5 @@ run_stage release "The release built twice, in two clones: the same checksums" t
 grep -h -E '^[0-9]+% tests passed|^[0-9]+ passed, [0-9]+ failed' \
   "$logs/test.log" "$logs/sanitize.log" "$logs/clang.log" "$logs/arm64.log" "$logs/long-double-64.log" \
   "$logs/web.log" || true
-grep -h 'identical under wine' "$logs/windows.log" || true
+grep -h 'transcripts played by .*wine' "$logs/windows.log" || true
 echo "==> Every stage passed"

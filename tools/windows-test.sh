@@ -18,48 +18,15 @@ export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Our prefix's server only; it would linger a few seconds after the last run.
 trap '"$(wine_server)" -k 2>/dev/null || true' EXIT
 rm -rf "$WINEPREFIX"
-scratch=$build/runs
-rm -rf "$scratch"
 
 failed=0
-passed=0
-# play CASE-DIRECTORY: one whole run of the .exe in its own directory.
-play() {
-  local case=$1 name work problems=()
-  name=$(basename "$(dirname "$case")")/$(basename "$case")
-  work=$scratch/$name
-  mkdir -p "$work"
-  if [ -f "$case/seed-before" ]; then cp "$case/seed-before" "$work/vintorla.num"; fi
-  local status=0 args=()
-  if [ -f "$case/args" ]; then mapfile -t args < "$case/args"; fi
-  (cd "$work" && "$wine" "$build/vintorla.exe" "${args[@]}" < "$case/input" > "$scratch/output" 2> "$scratch/errors") || status=$?
-  if ! cmp -s "$scratch/output" "$case/output"; then
-    problems+=("output differs: $(cmp "$scratch/output" "$case/output" 2>&1 | head -1 || true)")
-  fi
-  [ "$status" = "$(cat "$case/status")" ] || problems+=("exit status $status, expected $(cat "$case/status")")
-  if [ -f "$case/seed-after" ]; then
-    cmp -s "$work/vintorla.num" "$case/seed-after" 2>/dev/null || problems+=("seed file differs")
-  elif [ -e "$work/vintorla.num" ]; then
-    problems+=("a seed file was left, none expected")
-  fi
-  local others
-  others=$(find "$work" -mindepth 1 ! -name vintorla.num | head -3)
-  [ -z "$others" ] || problems+=("other files left: $others")
-  if [ ${#problems[@]} = 0 ]; then
-    passed=$((passed + 1))
-  else
+# Every case with the .exe, through wine, as the native and ARM64 programs
+# play them.
+export VINTORLA_SEED_FILE=$(seed_file_name)
+for cases in transcripts line_ends; do
+  "$top/tests/program_transcripts.sh" "$top/tests/$cases" "$wine" "$build/vintorla.exe" ||
     failed=$((failed + 1))
-    local IFS=';'
-    echo "FAIL $name: ${problems[*]}"
-    head -c 300 "$scratch/errors"
-  fi
-}
-
-shopt -s nullglob
-for case in "$top"/tests/transcripts/*/ "$top"/tests/line_ends/*/; do
-  play "${case%/}"
 done
-echo "$passed transcript cases identical under wine, $failed differ"
 
 # The players' zip: the three files, the program the one tested here, the
 # texts with CR LF, and no DLL of the compiler's (libstdc++, libgcc,

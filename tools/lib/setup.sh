@@ -74,6 +74,11 @@ TEST_NEEDS=(
 
 logs=$top/build/logs
 
+# The seed file's name, from the one constant in the game that holds it.
+seed_file_name() {
+  sed -n 's/.*SEED_FILE_NAME = "\([^"]*\)".*/\1/p' "$top/game/random_column.h"
+}
+
 # Debian's wine64 puts its programs in /usr/lib/wine unless the wine package
 # links them into the PATH.
 wine_program() {
