@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "opponent/pipeline.h"
+#include "game/random_column.h"
 #include "tools/scripted_player.h"
 
 namespace {
@@ -37,9 +38,9 @@ struct Turn {
 };
 
 void setSeedFile(const std::optional<std::string>& content) {
-    ::unlinkat(seedDirectory(), "vintorla.num", 0);
+    ::unlinkat(seedDirectory(), std::string(SEED_FILE_NAME).c_str(), 0);
     if (!content) return;
-    const int fd = ::openat(seedDirectory(), "vintorla.num", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::openat(seedDirectory(), std::string(SEED_FILE_NAME).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, content->data(), content->size()) != static_cast<ssize_t>(content->size())) {
         std::abort();
     }

@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> perLine;
     static Run run;
     for (int r = 0; r < repeats; ++r) {
-        ::unlinkat(directory, "vintorla.num", 0);
+        ::unlinkat(directory, std::string(SEED_FILE_NAME).c_str(), 0);
         if (seed) {
-            const int fd = ::openat(directory, "vintorla.num", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const int fd = ::openat(directory, std::string(SEED_FILE_NAME).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (fd < 0 || ::write(fd, seed->data(), seed->size()) != static_cast<ssize_t>(seed->size())) return 2;
             ::close(fd);
         }
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         if (perLine.size() < typed.micros.size()) perLine.resize(typed.micros.size());
         for (std::size_t i = 0; i < typed.micros.size(); ++i) perLine[i].push_back(typed.micros[i]);
     }
-    ::unlinkat(directory, "vintorla.num", 0);
+    ::unlinkat(directory, std::string(SEED_FILE_NAME).c_str(), 0);
     ::close(directory);
     ::rmdir(dirName.c_str());
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "game/random_column.h"
 #include "tools/scripted_player.h"
 
 namespace {
@@ -53,7 +54,7 @@ struct ScratchDirectory {
         std::error_code ignored;
         fs::remove_all(path, ignored);
     }
-    fs::path seedPath() const { return path / "vintorla.num"; }
+    fs::path seedPath() const { return path / SEED_FILE_NAME; }
 };
 
 void setSeedFile(const ScratchDirectory& directory, const std::optional<std::string>& content) {

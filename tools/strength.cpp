@@ -16,6 +16,7 @@
 #include "board/four_in_row.h"
 #include "opponent/search_memory.h"
 #include "opponent/winning_column.h"
+#include "game/random_column.h"
 #include "tools/scripted_player.h"
 
 namespace {
@@ -37,7 +38,7 @@ Run theRun;
 
 Tally playSeries(int level, const Strategy& human, int games, int directory) {
     Tally tally;
-    ::unlinkat(directory, "vintorla.num", 0);  // each series starts from a new seed file
+    ::unlinkat(directory, std::string(SEED_FILE_NAME).c_str(), 0);  // each series starts from a new seed file
     for (int game = 0; game < games; ++game) {
         const std::uint64_t seed = static_cast<std::uint64_t>(level * 1000003 + game);
         ScriptedPlayer player(theRun, {"", std::to_string(level), game % 2 == 0 ? "si" : "no"}, human, seed);
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
                         percent(tally.wins), percent(tally.draws), percent(tally.losses));
         }
     }
-    ::unlinkat(directory, "vintorla.num", 0);
+    ::unlinkat(directory, std::string(SEED_FILE_NAME).c_str(), 0);
     ::close(directory);
     ::rmdir(path.c_str());
     return 0;
