@@ -120,9 +120,14 @@ run_stage() {
 install_missing() {
   local why=$1
   shift
-  local packages
-  packages=$(missing_packages "$@" | tr '\n' ' ')
-  packages=${packages% }
+  # Each package once, although several needs lists name it.
+  local packages="" package
+  for package in $(missing_packages "$@"); do
+    case " $packages " in
+      *" $package "*) ;;
+      *) packages+="${packages:+ }$package" ;;
+    esac
+  done
   [ -n "$packages" ] || return 0
   local sudo=()
   if ! command -v apt-get >/dev/null; then
