@@ -1,5 +1,6 @@
 // Makes the site folder from the compiled game and the page's sources: the
-// scripts minified, the style sheets put inside the page, every other file
+// seed file's name put into page.js from the game's constant, the scripts
+// minified, the style sheets put inside the page, every other file
 // named by its content (the page's references rewritten to match), the web
 // app manifest with its icons, the worker that keeps the whole site for
 // offline play, and beside each file its .br and .gz forms, which the
@@ -15,6 +16,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { hashedName } = require('./site-names.js');
 const { iconPng } = require('./icons.js');
+const { SEED_FILE_NAME } = require('./seed-file-name.js');
 
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
@@ -29,6 +31,13 @@ const ICONS = [
   // A maskable icon may lose everything outside the middle 80%.
   { name: 'icon-maskable-512.png', size: 512, inset: 0.16, purpose: 'maskable' },
 ];
+
+// page.js names the seed file by a mark that the game's constant replaces.
+function withSeedFileName(code) {
+  const MARK = "'@SEED_FILE_NAME@'";
+  if (code.split(MARK).length !== 2) throw new Error(`page.js must hold ${MARK} once`);
+  return code.replace(MARK, () => JSON.stringify(SEED_FILE_NAME));
+}
 
 function escaped(text) {
   return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -133,6 +142,7 @@ async function main() {
   const names = new Map();
   for (const name of FINGERPRINTED) {
     let body = read(name);
+    if (name === 'page.js') body = Buffer.from(withSeedFileName(body.toString('utf8')));
     if (SCRIPTS.includes(name)) body = Buffer.from(await minifiedScript(name, renamed(body.toString('utf8'), names)));
     const file = hashedName(name, body);
     fs.writeFileSync(path.join(siteDir, file), body);

@@ -5,8 +5,10 @@
 'use strict';
 
 (() => {
-  const SEED_FILE = 'vintorla.num';
-  const SEED_KEY = 'vintorla.num';
+  // The build puts in the game's constant; localStorage keeps the file under
+  // the same name, so players' stored sequences carry over.
+  const SEED_FILE = '@SEED_FILE_NAME@';
+  const SEED_KEY = SEED_FILE;
   const LINE_END = 0x0a;
   const END_OF_INPUT = -1;  // in the typed queue: Ctrl-D or Ctrl-Z on an empty line
 

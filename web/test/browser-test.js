@@ -37,6 +37,7 @@ const REQUIRED = [
 ];
 
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
+const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
 const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 
@@ -59,15 +60,15 @@ function languageFor(args) {
 // (null: no seed file) and the chosen `language` (null: none) before the
 // page's first load, runs body(page), and returns its faults.
 function withSeededPage(env, seed, body, language = null) {
-  return withPage(env, (page) => page.evaluateOnNewDocument((stored, chosen) => {
+  return withPage(env, (page) => page.evaluateOnNewDocument((stored, chosen, seedKey) => {
     // Only before the first load: a reload must find what the game saved.
     if (sessionStorage.getItem('seeded') === null) {
       sessionStorage.setItem('seeded', '1');
-      if (stored === null) localStorage.removeItem('vintorla.num');
-      else localStorage.setItem('vintorla.num', stored);
+      if (stored === null) localStorage.removeItem(seedKey);
+      else localStorage.setItem(seedKey, stored);
       if (chosen !== null) localStorage.setItem('vintorla.lang', chosen);
     }
-  }, seed, language), body);
+  }, seed, language, SEED_FILE_NAME), body);
 }
 
 // ---- the tests ----

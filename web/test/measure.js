@@ -13,6 +13,7 @@ const fs = require('fs');
 const path = require('path');
 const { serve } = require('../serve.js');
 const { launchBrowser, typeKeys } = require('./driver.js');
+const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
 const [siteDir, transcriptsDir, moveTimes] = process.argv.slice(2);
 if (!siteDir || !transcriptsDir || !moveTimes) {
@@ -31,7 +32,7 @@ function median(values) {
 
 // Marks, in the page's own clock from navigation start: the first wait for
 // a line, every Enter pressed, every wait and the end of the run.
-function installMarks(seed) {
+function installMarks(seed, seedKey) {
   window.marks = { title: null, enters: [], waits: [] };
   window.addEventListener('vintorla-reading', () => {
     const now = performance.now();
@@ -42,15 +43,15 @@ function installMarks(seed) {
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') window.marks.enters.push(performance.now());
   }, true);
-  if (seed === null) localStorage.removeItem('vintorla.num');
-  else localStorage.setItem('vintorla.num', seed);
+  if (seed === null) localStorage.removeItem(seedKey);
+  else localStorage.setItem(seedKey, seed);
 }
 
 async function freshPage(browser, url, seed) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   page.setDefaultTimeout(30000);
-  await page.evaluateOnNewDocument(installMarks, seed);
+  await page.evaluateOnNewDocument(installMarks, seed, SEED_FILE_NAME);
   await page.goto(url);
   return { page, context };
 }

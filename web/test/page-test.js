@@ -14,6 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const { runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
+const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
   process.argv.slice(2).map((arg) => path.resolve(arg));
@@ -440,7 +441,7 @@ for (const c of STORAGE_CASES) {
         }
         if (!c.lost && note !== null) faults.push(`storage works, yet the page says ${JSON.stringify(note)}`);
         if (!c.lost) {
-          const kept = await page.evaluate(() => localStorage.getItem('vintorla.num'));
+          const kept = await page.evaluate((key) => localStorage.getItem(key), SEED_FILE_NAME);
           if (kept !== asStored(second.seedAfter)) faults.push(`localStorage holds ${JSON.stringify(kept)}`);
         }
         return faults;

@@ -6,6 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
+const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
 const NATIVE_MS = 20000;
 
@@ -77,7 +78,7 @@ function runsFrom({ transcriptsDir, scratchDir, nativeProgram }) {
   function runNative(input, seed, args = []) {
     const dir = fs.mkdtempSync(path.join(scratchDir, 'native-'));
     try {
-      const seedFile = path.join(dir, 'vintorla.num');
+      const seedFile = path.join(dir, SEED_FILE_NAME);
       if (seed !== null) fs.writeFileSync(seedFile, seed);
       const run = childProcess.spawnSync(nativeProgram, args, { cwd: dir, input, timeout: NATIVE_MS });
       if (run.error) throw run.error;
