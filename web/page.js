@@ -219,12 +219,71 @@
   const NARROW_FONT = 22;
   const ROOM_UNDER = 170;  // for the heading, the state line and the buttons
 
+  // The size xterm gives the terminal at a font size: the advance and the
+  // height of "W", measured as xterm measures them (on a canvas where the
+  // browser has one, else on a hidden line of W's), times the columns and
+  // rows, in device pixels. Sizing from this costs no layout, where each
+  // change of the terminal's font makes xterm measure and draw again.
+  const glyphAt = (() => {
+    try {
+      const context = new OffscreenCanvas(1, 1).getContext('2d');
+      if ('fontBoundingBoxAscent' in context.measureText('W')) {
+        return (font) => {
+          context.font = `${font}px monospace`;
+          const metrics = context.measureText('W');
+          return { width: metrics.width, height: metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent };
+        };
+      }
+    } catch (e) { /* measured on the page instead */ }
+    const line = document.createElement('span');
+    line.className = 'xterm-char-measure-element';
+    line.textContent = 'W'.repeat(32);
+    line.style.whiteSpace = 'pre';
+    line.style.fontKerning = 'none';
+    line.style.fontFamily = 'monospace';
+    document.body.appendChild(line);
+    return (font) => {
+      line.style.fontSize = `${font}px`;
+      return { width: line.offsetWidth / 32, height: line.offsetHeight };
+    };
+  })();
+
+  function screenSizeAt(font, cols) {
+    const dpr = window.devicePixelRatio;
+    const glyph = glyphAt(font);
+    return {
+      width: Math.round(glyph.width * dpr * cols / dpr),
+      height: Math.round(Math.ceil(glyph.height * dpr) * ROWS / dpr),
+    };
+  }
+
+  // The terminal takes 80 columns where they fit in readable type, else only
+  // as many as the game's longest line; then the largest type that fits the
+  // width (and, at 80 columns, the height), never below 12 pixels.
+  const roomWide = () => document.querySelector('main').clientWidth - 16;
+  function fittingScreen() {
+    const room = roomWide();
+    const roomHigh = window.innerHeight - ROOM_UNDER;
+    const wide = screenSizeAt(WIDE_FONT, WIDE_COLUMNS);
+    const perFontWidth = wide.width / (WIDE_COLUMNS * WIDE_FONT);
+    const perFontHeight = wide.height / (ROWS * WIDE_FONT);
+    const cols = room >= WIDE_COLUMNS * WIDE_FONT * perFontWidth ? WIDE_COLUMNS : NARROW_COLUMNS;
+    let font = Math.min(cols === WIDE_COLUMNS ? WIDE_FONT : NARROW_FONT, room / (cols * perFontWidth));
+    if (cols === WIDE_COLUMNS) font = Math.min(font, roomHigh / (ROWS * perFontHeight));
+    font = Math.max(SMALLEST_FONT, Math.floor(font * 2) / 2);
+    while (font > SMALLEST_FONT && screenSizeAt(font, cols).width > room) font -= 0.5;
+    return { room, cols, font, width: screenSizeAt(font, cols).width };
+  }
+
+  // Sized before it is opened: xterm measures and draws once.
+  let fitted = fittingScreen();
+  document.documentElement.style.setProperty('--cell-font', `${fitted.font}px`);
   Terminal.strings.promptLabel = words.promptLabel;
   const term = new Terminal({
-    cols: WIDE_COLUMNS,
+    cols: fitted.cols,
     rows: ROWS,
     fontFamily: 'monospace',
-    fontSize: WIDE_FONT,
+    fontSize: fitted.font,
     scrollback: 1000,
     convertEol: false,
     theme: { background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa' },
@@ -233,7 +292,6 @@
   // Tab moves between the terminal and the buttons, as anywhere on a page;
   // the game never sees it.
   term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
-  const screenBox = term.element.querySelector('.xterm-screen');
   const pad = document.getElementById('columns');
   const buttons = Array.from(pad.querySelectorAll('button'));
   const enterButton = buttons.find((button) => button.dataset.line === '');
@@ -253,29 +311,11 @@
     for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.dataset.lang === language));
   }
 
-  function screenSize() { return screenBox.getBoundingClientRect(); }
-
-  // The terminal takes 80 columns where they fit in readable type, else only
-  // as many as the game's longest line; then the largest type that fits the
-  // width (and, at 80 columns, the height), never below 12 pixels.
   function fitScreen() {
-    const main = document.querySelector('main');
-    const room = main.clientWidth - 16;
-    const roomHigh = window.innerHeight - ROOM_UNDER;
-    const size = screenSize();
-    const perFontWidth = size.width / (term.cols * term.options.fontSize);
-    const perFontHeight = size.height / (term.rows * term.options.fontSize);
-    const cols = room >= WIDE_COLUMNS * WIDE_FONT * perFontWidth ? WIDE_COLUMNS : NARROW_COLUMNS;
-    let font = Math.min(cols === WIDE_COLUMNS ? WIDE_FONT : NARROW_FONT, room / (cols * perFontWidth));
-    if (cols === WIDE_COLUMNS) font = Math.min(font, roomHigh / (ROWS * perFontHeight));
-    font = Math.max(SMALLEST_FONT, Math.floor(font * 2) / 2);
-    if (term.cols !== cols) term.resize(cols, ROWS);
-    term.options.fontSize = font;
-    while (font > SMALLEST_FONT && screenSize().width > room) {
-      font -= 0.5;
-      term.options.fontSize = font;
-    }
-    document.documentElement.style.setProperty('--cell-font', `${font}px`);
+    fitted = fittingScreen();
+    if (term.cols !== fitted.cols) term.resize(fitted.cols, ROWS);
+    if (term.options.fontSize !== fitted.font) term.options.fontSize = fitted.font;
+    document.documentElement.style.setProperty('--cell-font', `${fitted.font}px`);
     placeButtons();
   }
 
@@ -303,8 +343,8 @@
   // columns in two rows. "0" stands well to the right, away from "7". The
   // levels share the board's width in one row.
   function placeButtons() {
-    const size = screenSize();
-    const cell = size.width / term.cols;
+    const size = fitted;
+    const cell = size.width / size.cols;
     const pitch = 4 * cell;
     const oneRow = pitch >= 48;
     const width = Math.min(oneRow ? pitch - 4 : 2 * pitch - 8, 64);
@@ -572,7 +612,9 @@
 
   window.addEventListener('resize', fitScreen);
   if (language !== 'ca') showLanguage();
-  fitScreen();
+  // Opening the terminal laid the page out; should it have brought a scroll
+  // bar, the terminal takes the width left.
+  if (roomWide() !== fitted.room) fitScreen();
   startRun();
   if (!coarsePointer) term.focus();
 })();
