@@ -363,6 +363,45 @@ for (const viewport of PHONES) {
   });
 }
 
+// The page sizes the terminal from the glyph's measure as xterm takes it:
+// on a canvas, or, in a browser without OffscreenCanvas, on the page. Either
+// way the buttons' row is exactly as wide as the terminal xterm made, and
+// the terminal has the same columns and type.
+for (const viewport of [DESKTOP, ...PHONES]) {
+  test(`${viewport.name}: the terminal is as wide as the page reckoned, with OffscreenCanvas or without`, async (env) => {
+    const looks = [];
+    const faults = [];
+    for (const canvas of [true, false]) {
+      const init = canvas ? null : () => { delete window.OffscreenCanvas; };
+      const how = canvas ? 'with OffscreenCanvas' : 'without OffscreenCanvas';
+      faults.push(...(await withPageAt(env, { viewport, init }, async (page) => {
+        await clickLines(page, ['', '1', 'sí']);
+        const look = await terminalLook(page);
+        Object.assign(look, await page.evaluate(() => ({
+          pad: parseFloat(document.getElementById('columns').style.width),
+          // xterm's measuring line, beside those of its width cache.
+          xtermOnPage: Array.from(document.querySelectorAll('#terminal .xterm-char-measure-element'))
+            .some((line) => !line.parentElement.classList.contains('xterm-width-cache-measure-container')),
+          pageOnPage: document.querySelector('body > .xterm-char-measure-element') !== null,
+        })));
+        looks.push(look);
+        const found = [];
+        if (look.pad !== look.screen.width) found.push(`${how}: the buttons' row is ${look.pad} px wide, the terminal ${look.screen.width}`);
+        if (look.xtermOnPage === canvas || look.pageOnPage === canvas) {
+          found.push(`${how}: measured on the page by xterm ${look.xtermOnPage}, by the page ${look.pageOnPage}`);
+        }
+        return found;
+      })));
+    }
+    const [withCanvas, without] = looks;
+    if (withCanvas && without && (withCanvas.columns !== without.columns || withCanvas.font !== without.font)) {
+      faults.push(`${withCanvas.columns} columns in ${withCanvas.font} px with OffscreenCanvas, ` +
+                  `${without.columns} in ${without.font} px without`);
+    }
+    return { faults };
+  });
+}
+
 // axe finds nothing at the title, in the middle of a game and at its end,
 // at desktop and phone sizes; the pictures of each moment are kept.
 for (const viewport of [DESKTOP, ...PHONES]) {
