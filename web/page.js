@@ -311,6 +311,8 @@
     for (const button of languageButtons) button.setAttribute('aria-pressed', String(button.dataset.lang === language));
   }
 
+  // A new size of the window: the terminal fitted again, the buttons placed
+  // under its columns.
   function fitScreen() {
     fitted = fittingScreen();
     if (term.cols !== fitted.cols) term.resize(fitted.cols, ROWS);
