@@ -149,7 +149,9 @@ const REQUESTS = [
   ['GET /../../etc/passwd', request('GET /../../etc/passwd HTTP/1.1'), 404],
   ['GET /a%00', request('GET /a%00 HTTP/1.1'), 404],
   ['GET http://[/ (an absolute URL that does not parse)', request('GET http://[/ HTTP/1.1'), 404],
-  ['raw overlong UTF-8 bytes in the path', request('GET /\xc0\xae\xc0\xae/ HTTP/1.1'), 400],
+  // Node.js 20's parser refuses bytes above 0x7F in the request line; the
+  // one of Debian 12 (Node.js 18) takes them, and the server finds no file.
+  ['raw overlong UTF-8 bytes in the path', request('GET /\xc0\xae\xc0\xae/ HTTP/1.1'), [400, 404]],
   ['a NUL in the path', request('GET /a\x00b HTTP/1.1'), 400],
   ['a NUL in a header', request('GET / HTTP/1.1', ['X-Test: a\x00b']), 400],
   // The server answers 431 and closes while the rest is still coming: the
