@@ -279,6 +279,12 @@ test('the language choice: English plays the recorded English game, is kept, and
         screen: window.vintorla.screen().join('\n'),
       }));
       const expect = async (moment, wanted) => {
+        // xterm draws what it is given a moment later, and a new game's
+        // first lines may not be there yet: wait for them, then check.
+        if (wanted.screen) {
+          await page.waitForFunction((text) => window.vintorla.screen().join('\n').includes(text),
+            { timeout: 10000 }, wanted.screen).catch(() => {});
+        }
         const now = await state();
         for (const [key, value] of Object.entries(wanted)) {
           const shown = key === 'screen' ? now.screen.includes(value) : JSON.stringify(now[key]) === JSON.stringify(value);
