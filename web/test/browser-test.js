@@ -13,7 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  pressWithControl, runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage,
+  pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
 } = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
@@ -73,8 +73,7 @@ function withSeededPage(env, seed, body, language = null) {
 
 // ---- the tests ----
 
-const tests = [];
-function test(name, body) { tests.push({ name, body }); }
+const { tests, test } = testList();
 
 function transcriptNames() {
   return fs.readdirSync(transcriptsDir)

@@ -124,6 +124,12 @@ async function withPage(env, prepare, body) {
   }
 }
 
+// A file's list of tests and the `test(name, body)` that adds to it.
+function testList() {
+  const tests = [];
+  return { tests, test: (name, body) => { tests.push({ name, body }); } };
+}
+
 // Runs `tests` ({name, body(env)} whose body gives {faults} or {skip})
 // against the site served from 127.0.0.1, one line each and a closing
 // "N passed, N failed, N skipped"; exits 1 when any failed.
@@ -182,5 +188,5 @@ function runTestsOrSay(label, tests, options) {
 }
 
 module.exports = {
-  launchBrowser, pressWithControl, runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage,
+  launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
 };

@@ -9,7 +9,7 @@
 'use strict';
 
 const path = require('path');
-const { runTestsOrSay, typeKeys, withPage } = require('./driver.js');
+const { runTestsOrSay, testList, typeKeys, withPage } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 
 const [siteDir, transcriptsDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
@@ -23,8 +23,7 @@ const WHOLE_RUN_MS = 180000;
 const GAME = 'computer-wins';
 const { loadTranscript } = runsFrom({ transcriptsDir });
 
-const tests = [];
-function test(name, body) { tests.push({ name, body }); }
+const { tests, test } = testList();
 
 // In the browser's own profile: a private one is never installable.
 test('the manifest makes the page installable', async (env) => {

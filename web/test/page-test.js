@@ -12,7 +12,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { runTestsOrSay, terminalLook, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const { runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
@@ -112,8 +112,7 @@ function outputLines(bytes) {
 
 // ---- the tests ----
 
-const tests = [];
-function test(name, body) { tests.push({ name, body }); }
+const { tests, test } = testList();
 
 // A screen reader finds the game's own text at each step, and the page's
 // labels are in Catalan.

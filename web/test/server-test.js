@@ -15,7 +15,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { runTestsOrSay } = require('./driver.js');
+const { runTestsOrSay, testList } = require('./driver.js');
 
 const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !artifactsDir) {
@@ -132,8 +132,7 @@ function builtName(pattern) {
 
 // ---- the tests ----
 
-const tests = [];
-function test(name, body) { tests.push({ name, body }); }
+const { tests, test } = testList();
 
 const request = (line, headers = []) => Buffer.from(
   [line, 'Host: 127.0.0.1', 'Connection: close', ...headers, '', ''].join('\r\n'), 'latin1');
