@@ -5,8 +5,6 @@
 #include <bit>
 #include <cstdint>
 
-struct Console;
-
 inline constexpr int BOARD_ROWS = 6;
 inline constexpr int BOARD_COLUMNS = 7;
 
@@ -194,7 +192,3 @@ inline void takeBackPiece(Position& position, int column) {
     setCell(position, height, column, EMPTY_CELL);
     height -= 1;
 }
-
-// Writes the 16 records of the board: marks, column numbers, six boxed rows
-// (top row first) and an empty record. Reads its arguments only.
-void drawBoard(Console& console, const Position& position, const MarkerRow& markerRow);

@@ -1,6 +1,9 @@
 // The one rule test: does a piece have four in a straight line?
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/board.h"
@@ -19,6 +22,31 @@ constexpr CellMask lineStarts(CellMask cells, int d) {
 }
 
 }  // namespace four_in_row_detail
+
+// One cell of the board, 1-based.
+struct CellPlace {
+    int row;
+    int column;
+    friend bool operator==(const CellPlace&, const CellPlace&) = default;
+};
+using FourCells = std::array<CellPlace, 4>;
+
+// The cells of a line of four in `cells`, left to right and, in one column,
+// bottom to top. False when there is none. With several lines, the first
+// found (up, right, up-right, down-right; lowest cell first) is given.
+inline bool findFourCells(CellMask cells, FourCells& four) {
+    for (int d : four_in_row_detail::LINE_STEPS) {
+        const CellMask starts = four_in_row_detail::lineStarts(cells, d);
+        if (starts == 0) continue;
+        const int first = std::countr_zero(starts);
+        for (int k = 0; k < 4; ++k) {
+            const int bit = first + k * d;
+            four[static_cast<std::size_t>(k)] = {bit % MASK_COLUMN_BITS + 1, bit / MASK_COLUMN_BITS + 1};
+        }
+        return true;
+    }
+    return false;
+}
 
 // Whether the cells hold four in a straight line. The scan from every cell
 // in the directions left, right, up-left, up and up-right finds exactly

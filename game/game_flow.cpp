@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "board/four_in_row.h"
+#include "game/board_text.h"
 #include "game/dialogue.h"
+#include "game/events.h"
 #include "game/random_column.h"
 #include "game/run.h"
 #include "opponent/pipeline.h"
@@ -27,6 +29,33 @@ bool boardIsFull(const GameState& game) {
 }
 
 const Dialogue& dialogueOf(const Run& run) { return dialogueIn(run.settings.language); }
+
+// The events, for whoever listens.
+void ask(Run& run, Question question) {
+    if (run.listener != nullptr) run.listener->asked(question);
+}
+
+void tellDropped(Run& run, Side side, int c) {
+    if (run.listener != nullptr) run.listener->dropped(side, c, heightOf(run.game.position, c));
+}
+
+void tellEnd(Run& run, Ending ending) {
+    if (run.listener == nullptr) return;
+    FourCells four{};
+    const char piece = ending == Ending::HumanWon ? HUMAN_PIECE : COMPUTER_PIECE;
+    const bool won = ending == Ending::HumanWon || ending == Ending::ComputerWon;
+    if (won && findFourCells(piecesOf(run.game.position, piece), four)) {
+        run.listener->ended(ending, four);
+    } else {
+        run.listener->ended(ending, {});
+    }
+}
+
+// The run was stopped at a read or by the seed file: nothing more follows.
+Next stopped(Run& run) {
+    tellEnd(run, Ending::EndOfInput);
+    return Next::End;
+}
 
 // The rule test after a move, with its announcement: the human's win is one
 // record, the computer's is followed by an empty record.
@@ -60,6 +89,7 @@ bool startUp(Run& run) {
     writeRecord(console, {says.title});
     writeEmptyRecords(console, 10);
     std::array<char, 1> pauseAnswer{};  // only Enter matters
+    ask(run, Question::Pause);
     if (readCharacters(console, pauseAnswer, 1) != IoOutcome::Done) return false;
 
     writeEmptyRecords(console, 12);
@@ -69,6 +99,7 @@ bool startUp(Run& run) {
     writeEmptyRecords(console, 4);
     for (;;) {
         writeRecord(console, {says.levelPrompt});
+        ask(run, Question::Level);
         armResumePoint(console);
         const IoOutcome outcome = readInteger(console, game.difficultyLevel);
         if (outcome == IoOutcome::Stopped) return false;
@@ -83,7 +114,8 @@ Next askFirstMove(Run& run) {
     GameState& game = run.game;
     writeEmptyRecords(console, 3);
     writeRecord(console, {dialogueOf(run).firstMoveQuestion});
-    if (readCharacters(console, game.firstMoveAnswer, 2) != IoOutcome::Done) return Next::End;
+    ask(run, Question::FirstMove);
+    if (readCharacters(console, game.firstMoveAnswer, 2) != IoOutcome::Done) return stopped(run);
     const char first = game.firstMoveAnswer[0];
     const char second = game.firstMoveAnswer[1];
     // "no" exactly, or "n" extended with a blank.
@@ -102,24 +134,31 @@ Next humanTurn(Run& run) {
     // in this turn, else the column of the computer's last move (0 before it).
     game.humanColumn = game.chosenColumn;
     for (;;) {
+        ask(run, Question::ColumnNumber);
         armResumePoint(console);
         const IoOutcome outcome = readInteger(console, game.humanColumn);
-        if (outcome == IoOutcome::Stopped) return Next::End;
+        if (outcome == IoOutcome::Stopped) return stopped(run);
         if (outcome == IoOutcome::Resumed) continue;
         if (game.humanColumn > BOARD_COLUMNS || game.humanColumn < 0) continue;
-        if (game.humanColumn == 0) return Next::End;
+        if (game.humanColumn == 0) {
+            tellEnd(run, Ending::EndedByZero);
+            return Next::End;
+        }
         const int c = game.humanColumn;
         game.markerRow = blankMarkerRow();
         if (heightOf(game.position, c) == BOARD_ROWS) {
             writeRecord(console, {says.fullColumn});
+            if (run.listener != nullptr) run.listener->refusedFullColumn(c);
             continue;
         }
         writeEmptyRecords(console, 5);
         dropPiece(game.position, c, HUMAN_PIECE);
         clearColumnFlags(game, c);
+        tellDropped(run, Side::Human, c);
         testForFour(run, HUMAN_PIECE);
         if (game.winFlag) {
             drawBoard(console, game.position, game.markerRow);
+            tellEnd(run, Ending::HumanWon);
             return Next::End;
         }
         return Next::ComputerTurn;
@@ -135,13 +174,15 @@ Next computerTurn(Run& run) {
     if (boardIsFull(game)) {
         drawBoard(console, game.position, game.markerRow);
         writeRecord(console, {dialogueOf(run).draw});
+        tellEnd(run, Ending::Draw);
         return Next::End;
     }
-    if (!chooseComputerMove(game, run.searches, randomColumnOf(run))) return Next::End;
+    if (!chooseComputerMove(game, run.searches, randomColumnOf(run))) return stopped(run);
     const int c = game.chosenColumn;
     clearColumnFlags(game, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
     dropPiece(game.position, c, COMPUTER_PIECE);
+    tellDropped(run, Side::Computer, c);
     testForFour(run, COMPUTER_PIECE);
     const bool full = boardIsFull(game);
     if (game.winFlag || full) {
@@ -149,6 +190,7 @@ Next computerTurn(Run& run) {
         if (full && !game.winFlag) {
             writeRecord(console, {dialogueOf(run).draw});
         }
+        tellEnd(run, game.winFlag ? Ending::ComputerWon : Ending::Draw);
         return Next::End;
     }
     return Next::HumanTurn;
@@ -157,7 +199,10 @@ Next computerTurn(Run& run) {
 }  // namespace
 
 void runGame(Run& run) {
-    if (!startUp(run)) return;
+    if (!startUp(run)) {
+        stopped(run);
+        return;
+    }
     Next next = askFirstMove(run);
     while (next != Next::End) {
         next = next == Next::HumanTurn ? humanTurn(run) : computerTurn(run);

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/seed_channel.h"
 #include "board/game_state.h"
+#include "game/events.h"
 #include "game/options.h"
 #include "game/random_column.h"
 #include "opponent/search_memory.h"
@@ -18,6 +19,7 @@ struct Run {
     GameState game;
     RandomState random;
     SearchMemory searches;
+    GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
 };
 
 // A fresh run on these streams, played with these settings.

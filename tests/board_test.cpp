@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/four_in_row.h"
+#include "game/board_text.h"
 #include "tests/support.h"
 
 namespace {

@@ -5,8 +5,9 @@
 
 #include <array>
 #include <iostream>
-#include <optional>
 #include <istream>
+#include <optional>
+#include <span>
 #include <ostream>
 #include <streambuf>
 
@@ -27,6 +28,26 @@ EM_JS(void, showBytes, (const char* bytes, int count), {
 
 EM_JS(void, endOfRun, (int status), {
     Module.vintorlaEnded(status);
+});
+
+// The game's events, as plain objects for the page's board and its
+// announcements. `cells` holds row, column pairs.
+EM_JS(void, tellPage, (int kind, int a, int b, int c, const int* cells, int cellCount), {
+    if (typeof Module.vintorlaEvent !== 'function') return;
+    const QUESTIONS = ['pause', 'level', 'firstMove', 'column'];
+    const ENDINGS = ['humanWon', 'computerWon', 'draw', 'ended', 'endOfInput'];
+    let event;
+    if (kind === 0) event = {type: 'ask', question: QUESTIONS[a]};
+    else if (kind === 1) event = {type: 'drop', side: a === 0 ? 'human' : 'computer', column: b, row: c};
+    else if (kind === 2) event = {type: 'full', column: a};
+    else {
+        const list = [];
+        for (let i = 0; i < cellCount; ++i) {
+            list.push({row: HEAP32[(cells >> 2) + 2 * i], column: HEAP32[(cells >> 2) + 2 * i + 1]});
+        }
+        event = {type: 'end', result: ENDINGS[a], cells: list};
+    }
+    Module.vintorlaEvent(event);
 });
 
 namespace {
@@ -82,10 +103,42 @@ private:
     bool ended_ = false;
 };
 
+// Tells the page what happens, after the bytes written before it, so that
+// the screen and the board keep one order.
+class PageListener final : public GameListener {
+public:
+    explicit PageListener(std::streambuf& output) : output_(output) {}
+
+    void asked(Question question) override { tell(0, static_cast<int>(question)); }
+    void dropped(Side side, Column column, int row) override { tell(1, side == Side::Human ? 0 : 1, column, row); }
+    void refusedFullColumn(Column column) override { tell(2, column); }
+    void ended(Ending ending, std::span<const CellPlace> cells) override {
+        std::array<int, 8> pairs{};
+        std::size_t count = 0;
+        for (const CellPlace& cell : cells) {
+            if (count == 4) break;
+            pairs[2 * count] = cell.row;
+            pairs[2 * count + 1] = cell.column;
+            ++count;
+        }
+        output_.pubsync();
+        tellPage(3, static_cast<int>(ending), 0, 0, pairs.data(), static_cast<int>(count));
+    }
+
+private:
+    void tell(int kind, int a, int b = 0, int c = 0) {
+        output_.pubsync();
+        tellPage(kind, a, b, c, nullptr, 0);
+    }
+
+    std::streambuf& output_;
+};
+
 PageOutput pageOutput;
 TypedInput typedInput(pageOutput);
 std::istream input(&typedInput);
 std::ostream output(&pageOutput);
+PageListener pageListener(pageOutput);
 Run theRun;  // all state lives for the whole run
 
 }  // namespace
@@ -98,6 +151,7 @@ int main(int argc, char** argv) {
         return *status;
     }
     startRun(theRun, input, output, options.settings);
+    theRun.listener = &pageListener;
     const int status = runProgram(theRun);
     endOfRun(status);
     return status;

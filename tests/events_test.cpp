@@ -1,0 +1,214 @@
+// The game's events, heard by a listener: what it asks, each piece dropped,
+// a full column refused and the end, against whole recorded games.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "board/four_in_row.h"
+#include "game/events.h"
+#include "tests/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Drop {
+    Side side;
+    Column column;
+    int row;
+};
+
+// Everything heard, in order: one letter per event for the sequence, and
+// the details beside it.
+struct Recorder final : GameListener {
+    std::string heard;  // P L F C: asks; O X: drops; R: refused; E: end
+    std::vector<Drop> drops;
+    std::vector<Column> refused;
+    std::vector<Ending> endings;
+    std::vector<CellPlace> cells;
+
+    void asked(Question question) override { heard += "PLFC"[static_cast<int>(question)]; }
+    void dropped(Side side, Column column, int row) override {
+        heard += side == Side::Human ? 'O' : 'X';
+        drops.push_back({side, column, row});
+    }
+    void refusedFullColumn(Column column) override {
+        heard += 'R';
+        refused.push_back(column);
+    }
+    void ended(Ending ending, std::span<const CellPlace> four) override {
+        heard += 'E';
+        endings.push_back(ending);
+        cells.assign(four.begin(), four.end());
+    }
+};
+
+struct Heard {
+    Recorder recorder;
+    Session session;
+    Position finalPosition;
+};
+
+Heard playListened(const std::string& caseDirectory, bool listen = true) {
+    ScratchDirectory directory;
+    Heard heard;
+    if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) directory.write(SEED_FILE_NAME, *seed);
+    const auto settings = transcriptCaseSettings(caseDirectory);
+    RunFixture fixture(*readWholeFile(caseDirectory + "/input"), directory.fd(),
+                       settings ? settings->language : Language::Catalan);
+    if (listen) fixture.run->listener = &heard.recorder;
+    heard.session.status = runProgram(*fixture.run);
+    heard.session.output = fixture.output();
+    heard.finalPosition = fixture.run->game.position;
+    return heard;
+}
+
+std::string caseNamed(const char* name) { return std::string(TRANSCRIPT_DIR) + "/" + name; }
+
+std::vector<std::string> everyCase() {
+    std::vector<std::string> cases;
+    for (const auto& entry : fs::directory_iterator(TRANSCRIPT_DIR)) {
+        if (entry.is_directory() && fs::exists(entry.path() / "input")) cases.push_back(entry.path().string());
+    }
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+// On every recorded game: listening changes no byte, the drops rebuild the
+// final board exactly (each at the row it landed in), and the end is heard
+// once, last, with four cells of the winner in a line for a win.
+TEST(GameEvents, EveryRecordedGameIsToldAsItIsPlayed) {
+    const std::vector<std::string> cases = everyCase();
+    ASSERT_GT(cases.size(), 30U);
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        const Heard heard = playListened(path);
+        EXPECT_EQ(heard.session, playListened(path, false).session);
+
+        Position rebuilt;
+        for (const Drop& drop : heard.recorder.drops) {
+            ASSERT_LT(heightOf(rebuilt, drop.column), BOARD_ROWS);
+            dropPiece(rebuilt, drop.column, drop.side == Side::Human ? HUMAN_PIECE : COMPUTER_PIECE);
+            EXPECT_EQ(heightOf(rebuilt, drop.column), drop.row);
+        }
+        EXPECT_EQ(rebuilt, heard.finalPosition);
+
+        ASSERT_EQ(heard.recorder.endings.size(), 1U);
+        EXPECT_EQ(heard.recorder.heard.back(), 'E');
+        const Ending ending = heard.recorder.endings[0];
+        const bool won = ending == Ending::HumanWon || ending == Ending::ComputerWon;
+        if (!won) {
+            EXPECT_TRUE(heard.recorder.cells.empty());
+            continue;
+        }
+        const char winner = ending == Ending::HumanWon ? HUMAN_PIECE : COMPUTER_PIECE;
+        ASSERT_EQ(heard.recorder.cells.size(), 4U);
+        CellMask line = 0;
+        for (const CellPlace& cell : heard.recorder.cells) {
+            EXPECT_EQ(cellAt(heard.finalPosition, cell.row, cell.column), winner);
+            line |= cellBit(cell.row, cell.column);
+        }
+        EXPECT_TRUE(holdsFour(line));
+        // The winner's last piece is one of the four.
+        const Drop& last = heard.recorder.drops.back();
+        EXPECT_NE(std::find(heard.recorder.cells.begin(), heard.recorder.cells.end(), CellPlace{last.row, last.column}),
+                  heard.recorder.cells.end());
+    }
+}
+
+// The sequence heard in cases that show each kind of event and ending.
+TEST(GameEvents, SequencesOfChosenGames) {
+    struct Case {
+        const char* name;
+        const char* heard;
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"end-of-input-at-pause", "PE", Ending::EndOfInput},
+        {"end-of-input-at-first-move", "PLFE", Ending::EndOfInput},
+        {"zero-at-first-prompt", "PLFCE", Ending::EndedByZero},
+        {"level-reprompts", nullptr, Ending::EndedByZero},
+        {"ignored-column-entries", nullptr, Ending::EndedByZero},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Heard heard = playListened(caseNamed(c.name));
+        if (c.heard != nullptr) {
+            EXPECT_EQ(heard.recorder.heard, c.heard);
+        }
+        ASSERT_EQ(heard.recorder.endings.size(), 1U);
+        EXPECT_EQ(heard.recorder.endings[0], c.ending);
+    }
+    // Each level typed again is asked again; each ignored column entry too.
+    const std::string reprompts = playListened(caseNamed("level-reprompts")).recorder.heard;
+    EXPECT_GT(std::count(reprompts.begin(), reprompts.end(), 'L'), 2);
+    const std::string ignored = playListened(caseNamed("ignored-column-entries")).recorder.heard;
+    EXPECT_GT(std::count(ignored.begin(), ignored.end(), 'C'), 2);
+}
+
+TEST(GameEvents, FullColumnIsRefusedByNumberAndAskedAgain) {
+    const Heard heard = playListened(caseNamed("full-column"));
+    ASSERT_FALSE(heard.recorder.refused.empty());
+    for (Column column : heard.recorder.refused) EXPECT_EQ(heightOf(heard.finalPosition, column), BOARD_ROWS);
+    const std::string& sequence = heard.recorder.heard;
+    for (std::size_t at = sequence.find('R'); at != std::string::npos; at = sequence.find('R', at + 1)) {
+        ASSERT_LT(at + 1, sequence.size());
+        EXPECT_EQ(sequence[at + 1], 'C');
+    }
+}
+
+TEST(GameEvents, EndingsOfWonAndDrawnGames) {
+    struct Case {
+        const char* name;
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"human-wins", Ending::HumanWon},
+        {"computer-wins", Ending::ComputerWon},
+        {"draw-human-first", Ending::Draw},
+        {"draw-computer-first", Ending::Draw},
+        {"human-wins-with-last-piece", Ending::HumanWon},
+        {"computer-wins-with-last-piece", Ending::ComputerWon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Heard heard = playListened(caseNamed(c.name));
+        ASSERT_EQ(heard.recorder.endings.size(), 1U);
+        EXPECT_EQ(heard.recorder.endings[0], c.ending);
+    }
+}
+
+// The first line found, its cells left to right, and bottom to top in one
+// column.
+TEST(FourCells, LinesInEachDirection) {
+    struct Case {
+        const char* name;
+        Picture picture;
+        FourCells four;
+    };
+    const Case cases[] = {
+        {"vertical", {".......", ".......", "O......", "O......", "O......", "O......"},
+         FourCells{{{1, 1}, {2, 1}, {3, 1}, {4, 1}}}},
+        {"across row 6", {"...OOOO", "...XXXO", "...XXXO", "...OOOX", "...XXXO", "...OOOX"},
+         FourCells{{{6, 4}, {6, 5}, {6, 6}, {6, 7}}}},
+        {"rising right", {".......", ".......", "...O...", "..OX...", ".OXX...", "OXXX..."},
+         FourCells{{{1, 1}, {2, 2}, {3, 3}, {4, 4}}}},
+        {"rising left", {".......", ".......", "...O...", "...XO..", "...XXO.", "...XXXO"},
+         FourCells{{{4, 4}, {3, 5}, {2, 6}, {1, 7}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FourCells four{};
+        ASSERT_TRUE(findFourCells(positionFromPicture(c.picture).humanCells, four));
+        EXPECT_EQ(four, c.four);
+    }
+    FourCells untouched{};
+    EXPECT_FALSE(findFourCells(positionFromPicture({".......", ".......", ".......", ".......", ".......",
+                                                    "OOO.OOO"})
+                                   .humanCells,
+                               untouched));
+}
+
+}  // namespace
