@@ -29,9 +29,14 @@ const TITLE = '<title>VINTORLA MELVOR 1.0</title>';
 
 // ---- the server as a process ----
 
-function startServer(folder) {
+// `fileLimit`: the most descriptors the process may hold (ulimit -n).
+function startServer(folder, { fileLimit } = {}) {
   return new Promise((resolve, reject) => {
-    const child = childProcess.spawn(process.execPath, [SERVE, folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const command = [process.execPath, SERVE, folder, '0'];
+    const child = fileLimit === undefined
+      ? childProcess.spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] })
+      : childProcess.spawn('bash', ['-c', `ulimit -n ${fileLimit} && exec "$0" "$@"`, ...command],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
     let printed = '';
     const timer = setTimeout(() => reject(new Error(`no address printed: ${printed}`)), WAIT_MS);
     child.stdout.on('data', (data) => {
@@ -194,6 +199,79 @@ test('each request gets its status, and the page loads after it', async () => {
   return { faults };
 });
 
+// Asks for `pathname` and hangs up once the answer has begun, unread: the
+// server is still writing it. Gives 'begun', or what went wrong.
+function abortedRequest(port, pathname) {
+  return new Promise((resolve) => {
+    const socket = net.connect({ port, host: '127.0.0.1' });
+    socket.setTimeout(ABORT_WAIT_MS, () => { socket.destroy(); resolve('no answer'); });
+    socket.on('connect', () => socket.write(`GET ${pathname} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`));
+    socket.once('data', () => { socket.destroy(); resolve('begun'); });
+    socket.on('error', (error) => resolve(error.code));
+    socket.on('close', () => resolve('closed with no answer'));
+  });
+}
+
+function openDescriptors(pid) {
+  return fs.readdirSync(`/proc/${pid}/fd`).length;
+}
+
+const ABORTS = 2000;
+const ABORTS_AT_ONCE = 20;
+const ABORT_WAIT_MS = 3000;
+const FILE_LIMIT = 256;
+// Far more than the socket buffers on both sides hold, so the answer is
+// still being written when the client hangs up (sparse: it takes no disk).
+const BIG_FILE_BYTES = 64 * 1024 * 1024;
+
+// Each request whose client hangs up mid-answer once left its file open:
+// with few descriptors allowed, the server soon refused every connection.
+test(`${ABORTS} requests hung up mid-answer leave no file open`, async () => {
+  const top = fs.mkdtempSync(path.join(artifactsDir, 'aborts-'));
+  const folder = path.join(top, 'site');
+  fs.cpSync(siteDir, folder, { recursive: true });
+  fs.closeSync(fs.openSync(path.join(folder, 'big.bin'), 'w'));
+  fs.truncateSync(path.join(folder, 'big.bin'), BIG_FILE_BYTES);
+  const server = await startServer(folder, { fileLimit: FILE_LIMIT });
+  const faults = [];
+  try {
+    const { pid } = server.child;
+    const limit = /^Max open files\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/limits`, 'utf8'));
+    if (!limit || Number(limit[1]) !== FILE_LIMIT) faults.push(`the server may open ${limit && limit[1]} files`);
+    const firstLoad = await pageLoads(server.port);
+    if (firstLoad !== null) faults.push(`before: ${firstLoad}`);
+    const start = openDescriptors(pid);
+    let sent = 0;
+    while (sent < ABORTS) {
+      const batch = Array.from({ length: Math.min(ABORTS_AT_ONCE, ABORTS - sent) },
+        (_, i) => abortedRequest(server.port, i % 2 === 0 ? '/big.bin' : '/big.bin?again'));
+      const outcomes = await Promise.all(batch);
+      sent += batch.length;
+      const wrong = outcomes.filter((outcome) => outcome !== 'begun');
+      if (wrong.length > 0) {
+        faults.push(`after ${sent} aborted requests: ${[...new Set(wrong)].join(', ')} ` +
+                    `(${openDescriptors(pid)} descriptors open)`);
+        break;
+      }
+    }
+    // The server sees each hang-up a moment later.
+    let after = openDescriptors(pid);
+    for (let tries = 0; tries < 40 && after > start + 4; ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      after = openDescriptors(pid);
+    }
+    console.log(`     open descriptors: ${start} at the start, ${after} after ${sent} aborted requests`);
+    if (after > start + 4) faults.push(`${after} descriptors open, ${start} at the start`);
+    const loads = await pageLoads(server.port);
+    if (loads !== null) faults.push(`after them the page does not load: ${loads}`);
+    if (server.child.exitCode !== null) faults.push('the server ended');
+  } finally {
+    server.child.kill();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+  return { faults };
+});
+
 test('it listens on 127.0.0.1 only', async () => {
   const env = await theSiteServer();
   const faults = [];
@@ -284,6 +362,86 @@ test('a symlink that leads out of the folder is not served', async () => {
   } finally {
     server.child.kill();
     fs.rmSync(top, { recursive: true, force: true });
+  }
+  return { faults };
+});
+
+// A symlink to a folder that holds a link to nothing (as /etc may), and a
+// link to nothing in the folder itself: the server starts and serves the
+// rest. sirv's walk of the folder at the start once stopped at them. A dot
+// file there (a host's own) is not served.
+test('it starts beside symlinks that lead nowhere, and serves no dot file', async () => {
+  const top = fs.mkdtempSync(path.join(artifactsDir, 'dangling-'));
+  const folder = path.join(top, 'site');
+  const elsewhere = path.join(top, 'elsewhere');
+  fs.mkdirSync(folder);
+  fs.mkdirSync(elsewhere);
+  fs.writeFileSync(path.join(folder, 'index.html'), `<!DOCTYPE html>${TITLE}`);
+  fs.symlinkSync(path.join(top, 'gone'), path.join(elsewhere, 'nowhere.txt'));
+  fs.symlinkSync(elsewhere, path.join(folder, 'linked-folder'));
+  fs.symlinkSync('gone.txt', path.join(folder, 'nowhere.txt'));
+  fs.mkdirSync(path.join(folder, '.git'));
+  fs.writeFileSync(path.join(folder, '.git', 'config'), 'secret\n');
+  fs.writeFileSync(path.join(folder, '.env'), 'secret\n');
+  const faults = [];
+  let server = null;
+  try {
+    server = await startServer(folder);
+    const CASES = [['/', 200], ['/nowhere.txt', 404], ['/linked-folder/nowhere.txt', 404], ['/linked-folder/', 404],
+      ['/.git/config', 404], ['/.env', 404]];
+    for (const [pathname, status] of CASES) {
+      const answer = await get(server.port, pathname);
+      if (answer.status !== status) faults.push(`${pathname}: ${answer.status}, expected ${status}`);
+    }
+    if (server.child.exitCode !== null) faults.push('the server ended');
+  } catch (error) {
+    faults.push(error.message);
+  } finally {
+    if (server) server.child.kill();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+  return { faults };
+});
+
+// Each Accept-Encoding and the coding that /index.html (kept as .br, .gz
+// and as it is) must come in: a weight of 0 refuses a coding.
+const ENCODINGS = [
+  ['', undefined],
+  ['gzip', 'gzip'],
+  ['br', 'br'],
+  ['gzip, deflate, br', 'br'],
+  ['gzip, br;q=0', 'gzip'],
+  ['br;q=0, gzip;q=0', undefined],
+  ['br;q=0.000, gzip', 'gzip'],
+  ['br; q=0, gzip', 'gzip'],
+  ['BR;Q=0, GZIP', 'gzip'],
+  ['gzip;q=0.8, br;q=0.4', 'gzip'],
+  ['gzip;q=0.4, br;q=0.8', 'br'],
+  ['gzip;q=0.001', 'gzip'],
+  ['*', 'br'],
+  ['*;q=0', undefined],
+  ['br;q=0, *', 'gzip'],
+  ['gzip;q=0, *;q=0.5', 'br'],
+  ['x-gzip', 'gzip'],
+  ['identity', undefined],
+  ['deflate', undefined],
+  // Not codings at all, though sirv saw "br" and "gzip" in them.
+  ['brotli-ish, gzipped', undefined],
+  ['br;q=2', undefined],
+  ['br;q=zero, gzip', 'gzip'],
+];
+
+test('Accept-Encoding and its weights choose the coding', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  const page = fs.readFileSync(path.join(siteDir, 'index.html'));
+  for (const [accept, expected] of ENCODINGS) {
+    const answer = await get(env.port, '/index.html', { 'Accept-Encoding': accept });
+    const sent = answer.headers['content-encoding'];
+    if (answer.status !== 200) faults.push(`${JSON.stringify(accept)}: ${answer.status}`);
+    else if (sent !== expected) faults.push(`${JSON.stringify(accept)}: ${sent || 'identity'}, expected ${expected || 'identity'}`);
+    else if (!decoded(answer).equals(page)) faults.push(`${JSON.stringify(accept)}: the body is not the page`);
+    if (answer.headers.vary !== 'Accept-Encoding') faults.push(`${JSON.stringify(accept)}: Vary ${answer.headers.vary}`);
   }
   return { faults };
 });
