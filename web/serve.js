@@ -13,6 +13,7 @@ const http = require('http');
 const path = require('path');
 const sirv = require('sirv');
 const { HASHED_NAME } = require('./site-names.js');
+const { SERVER_POLICY } = require('./site-policy.js');
 
 const YEAR_SECONDS = 365 * 24 * 60 * 60;
 
@@ -94,6 +95,9 @@ function serve(folder, port) {
   });
   const server = http.createServer((request, response) => {
     response.setHeader('X-Content-Type-Options', 'nosniff');
+    response.setHeader('Content-Security-Policy', SERVER_POLICY);
+    response.setHeader('Referrer-Policy', 'no-referrer');
+    response.setHeader('X-Frame-Options', 'DENY');
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       plain(response, 405, 'only GET and HEAD\n', { Allow: 'GET, HEAD' });
       return;

@@ -15,7 +15,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { runTestsOrSay, testList } = require('./driver.js');
+const { runTestsOrSay, testList, typeKeys } = require('./driver.js');
 
 const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !artifactsDir) {
@@ -127,6 +127,32 @@ async function pageAndFilesLoad(port) {
     if (file.status !== 200) return `${name} answered ${file.status}`;
   }
   return null;
+}
+
+// A Content-Security-Policy as its directives: name -> sources.
+function directives(policy) {
+  const map = new Map();
+  for (const part of (policy || '').split(';')) {
+    const [name, ...sources] = part.trim().split(/\s+/);
+    if (name) map.set(name.toLowerCase(), sources);
+  }
+  return map;
+}
+
+// What is wrong with a policy that must run only the site's own scripts,
+// its WebAssembly and its worker, and load nothing from elsewhere.
+function policyFaults(policy) {
+  const faults = [];
+  const d = directives(policy);
+  const sources = (name) => d.get(name) || [];
+  if (sources('default-src').join(' ') !== "'self'") faults.push(`default-src ${sources('default-src').join(' ')}`);
+  const script = sources('script-src');
+  if (!script.includes("'self'") || !script.includes("'wasm-unsafe-eval'")) faults.push(`script-src ${script.join(' ')}`);
+  const loose = script.filter((source) => /^'(unsafe-inline|unsafe-eval|nonce-|sha\d+-)|^\*|^(data|blob|https?):/.test(source));
+  if (loose.length > 0) faults.push(`script-src allows ${loose.join(' ')}`);
+  if (sources('worker-src').join(' ') !== "'self'") faults.push(`worker-src ${sources('worker-src').join(' ')}`);
+  if (sources('object-src').join(' ') !== "'none'") faults.push(`object-src ${sources('object-src').join(' ')}`);
+  return faults;
 }
 
 function builtName(pattern) {
@@ -442,6 +468,100 @@ test('Accept-Encoding and its weights choose the coding', async () => {
     else if (sent !== expected) faults.push(`${JSON.stringify(accept)}: ${sent || 'identity'}, expected ${expected || 'identity'}`);
     else if (!decoded(answer).equals(page)) faults.push(`${JSON.stringify(accept)}: the body is not the page`);
     if (answer.headers.vary !== 'Accept-Encoding') faults.push(`${JSON.stringify(accept)}: Vary ${answer.headers.vary}`);
+  }
+  return { faults };
+});
+
+test('every answer sends the policy, no referrer and no framing; the page carries the same policy', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  const xterm = builtName(/^xterm\.[0-9a-f]{10}\.js$/);
+  const first = await get(env.port, '/');
+  const answers = [
+    ['/', first],
+    [`/${xterm}`, await get(env.port, `/${xterm}`, { 'Accept-Encoding': 'br' })],
+    ['/sw.js', await get(env.port, '/sw.js')],
+    ['/manifest.webmanifest', await get(env.port, '/manifest.webmanifest')],
+    ['/ revalidated (304)', await get(env.port, '/', { 'If-None-Match': first.headers.etag })],
+    ['a missing file (404)', await get(env.port, '/no-such-file.js')],
+    ['POST / (405)', await get(env.port, '/', {}, 'POST')],
+  ];
+  const policy = first.headers['content-security-policy'];
+  console.log(`     Content-Security-Policy: ${policy}`);
+  console.log(`     Referrer-Policy: ${first.headers['referrer-policy']}; X-Frame-Options: ${first.headers['x-frame-options']}`);
+  faults.push(...policyFaults(policy).map((fault) => `the header's ${fault}`));
+  if ((directives(policy).get('frame-ancestors') || []).join(' ') !== "'none'") faults.push('the header does not refuse framing');
+  for (const [what, answer] of answers) {
+    const h = answer.headers;
+    if (h['content-security-policy'] !== policy) faults.push(`${what}: Content-Security-Policy ${h['content-security-policy']}`);
+    if (h['referrer-policy'] !== 'no-referrer') faults.push(`${what}: Referrer-Policy ${h['referrer-policy']}`);
+    if (h['x-frame-options'] !== 'DENY') faults.push(`${what}: X-Frame-Options ${h['x-frame-options']}`);
+  }
+
+  // The page as built: its policy first in <head>, before anything it
+  // governs, and no script written inside the page.
+  const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+  const head = html.slice(0, html.indexOf('</head>'));
+  const meta = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(head);
+  if (meta === null) {
+    faults.push('the page has no policy in a <meta>');
+  } else {
+    const inPage = directives(meta[1].replace(/&quot;/g, '"').replace(/&amp;/g, '&'));
+    const sent = directives(policy);
+    sent.delete('frame-ancestors');
+    const text = (map) => JSON.stringify([...map].sort());
+    if (text(inPage) !== text(sent)) faults.push(`the page's policy ${meta[1]} is not the header's (less frame-ancestors)`);
+    if (inPage.has('frame-ancestors')) faults.push("the page's policy has frame-ancestors, which a <meta> ignores");
+    const firstGoverned = head.search(/<(script|link|style)\b/);
+    if (firstGoverned !== -1 && firstGoverned < meta.index) faults.push('the <meta> policy comes after what it governs');
+  }
+  if (!/<meta name="referrer" content="no-referrer">/.test(head)) faults.push('the page has no <meta name="referrer" content="no-referrer">');
+  const inlineScripts = (html.match(/<script\b(?![^>]*\ssrc=)[^>]*>/g) || []);
+  if (inlineScripts.length > 0) faults.push(`scripts inside the page: ${inlineScripts.join(' ')}`);
+  return { faults };
+});
+
+// The page's scripts, its WebAssembly, the terminal's styles and the worker
+// all run under the policy; a script written into the page does not.
+test('the page plays under its policy, with no violation, and a script put into it does not run', async (env) => {
+  const server = await theSiteServer();
+  const context = await env.browser.createBrowserContext();
+  const faults = [];
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(env.waitMs);
+    const messages = [];
+    page.on('console', (message) => {
+      if (/Content.Security.Policy/i.test(message.text())) messages.push(message.text());
+    });
+    page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.evaluateOnNewDocument(() => {
+      window.policyViolations = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.policyViolations.push(`${event.effectiveDirective} (${event.blockedURI || 'inline'})`);
+      });
+    });
+    await page.goto(`http://127.0.0.1:${server.port}/`);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    await typeKeys(page, '\n1\nsí\n4\n', { endInput: false });
+    const screen = await page.evaluate(() => window.vintorla.screen().join('\n'));
+    if (!/\|/.test(screen)) faults.push(`no board after a move: ${JSON.stringify(screen)}`);
+    const worker = await page.evaluate(() => navigator.serviceWorker.ready.then((registration) => registration.active !== null));
+    if (!worker) faults.push('the worker is not running');
+    const seen = await page.evaluate(() => window.policyViolations.slice());
+    if (seen.length > 0 || messages.length > 0) faults.push(`violations: ${[...seen, ...messages].join('; ')}`);
+    const ran = await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.writtenIn = true;';
+      document.body.append(script);
+      return new Promise((resolve) => setTimeout(() => resolve(window.writtenIn === true), 100));
+    });
+    const reported = await page.evaluate(() => window.policyViolations.slice());
+    if (ran) faults.push('a script written into the page ran');
+    if (!reported.some((each) => each.startsWith('script-src'))) faults.push(`the blocked script was not reported: ${reported.join('; ')}`);
+  } finally {
+    await context.close();
   }
   return { faults };
 });
