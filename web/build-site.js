@@ -4,7 +4,8 @@
 // of it into files (its Content-Security-Policy, written into its <meta>,
 // runs no script inside the page), every other file named by its content
 // (the page's references rewritten to match), the web app manifest with its
-// icons, the worker that keeps the whole site for offline play, and beside each file its .br and .gz
+// icons, the page's own icons from the same drawing, the worker that keeps
+// the whole site for offline play, and beside each file its .br and .gz
 // forms, which the server sends to browsers that take them. The sources keep
 // their names.
 //
@@ -33,6 +34,12 @@ const ICONS = [
   { name: 'icon-512.png', size: 512, inset: 0.06, purpose: 'any' },
   // A maskable icon may lose everything outside the middle 80%.
   { name: 'icon-maskable-512.png', size: 512, inset: 0.16, purpose: 'maskable' },
+];
+// The ones the page links to: the browser's tab and an Apple home screen
+// (which rounds the corners but keeps the board's discs).
+const PAGE_ICONS = [
+  { name: 'favicon.png', size: 32, inset: 0.06 },
+  { name: 'apple-touch-icon.png', size: 180, inset: 0.06 },
 ];
 
 // page.js names the seed file by a mark that the game's constant replaces.
@@ -105,6 +112,10 @@ async function withScriptsOutside(html) {
 
 function manifest(icons) {
   return JSON.stringify({
+    // The app's identity (resolved against the start page's origin): the one
+    // browsers gave it while the manifest had none, its start page at the
+    // top of the site, kept should start_url change.
+    id: '/',
     name: 'VINTORLA MELVOR 1.0',
     short_name: 'Vintorla',
     description: "Quatre en ratlla contra l'ordinador, en una pantalla de text.",
@@ -187,6 +198,12 @@ async function main() {
     return { ...icon, file };
   });
   fs.writeFileSync(path.join(siteDir, MANIFEST), manifest(icons));
+  for (const icon of PAGE_ICONS) {
+    const body = iconPng(icon.size, icon.inset);
+    const file = hashedName(icon.name, body);
+    fs.writeFileSync(path.join(siteDir, file), body);
+    names.set(icon.name, file);
+  }
 
   const { minify: minifyCss } = require('csso');
   const sheets = STYLE_SHEETS.map((name) => [name, minifyCss(read(name).toString('utf8')).css]);

@@ -155,6 +155,53 @@ function policyFaults(policy) {
   return faults;
 }
 
+const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+// An RGB PNG as web/icons.js writes it (8 bits a channel, rows unfiltered):
+// its size and its pixels.
+function decodedPng(bytes) {
+  if (!bytes.subarray(0, 8).equals(PNG_SIGNATURE)) throw new Error('not a PNG');
+  let header = null;
+  const data = [];
+  for (let offset = 8; offset < bytes.length;) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') header = body;
+    if (type === 'IDAT') data.push(body);
+    offset += 12 + length;
+  }
+  if (header === null || header[8] !== 8 || header[9] !== 2 || header[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+  const width = header.readUInt32BE(0);
+  const height = header.readUInt32BE(4);
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = 1 + width * 3;
+  for (let y = 0; y < height; ++y) if (raw[y * stride] !== 0) throw new Error(`row ${y} is filtered`);
+  const pixel = (x, y) => Array.from(raw.subarray(y * stride + 1 + x * 3, y * stride + 4 + x * 3));
+  return { width, height, pixel };
+}
+
+// How far a small picture is from a larger one shrunk to its size: the
+// mean difference of a channel, 0 to 255.
+function difference(small, large) {
+  const scale = large.width / small.width;
+  let total = 0;
+  for (let y = 0; y < small.height; ++y) {
+    for (let x = 0; x < small.width; ++x) {
+      const sum = [0, 0, 0];
+      let count = 0;
+      for (let ly = Math.floor(y * scale); ly < Math.ceil((y + 1) * scale); ++ly) {
+        for (let lx = Math.floor(x * scale); lx < Math.ceil((x + 1) * scale); ++lx) {
+          large.pixel(lx, ly).forEach((value, i) => { sum[i] += value; });
+          ++count;
+        }
+      }
+      small.pixel(x, y).forEach((value, i) => { total += Math.abs(sum[i] / count - value); });
+    }
+  }
+  return total / (small.width * small.height * 3);
+}
+
 function builtName(pattern) {
   const name = fs.readdirSync(siteDir).find((each) => pattern.test(each));
   if (!name) throw new Error(`no file in the site matches ${pattern}`);
@@ -560,6 +607,56 @@ test('the page plays under its policy, with no violation, and a script put into 
     const reported = await page.evaluate(() => window.policyViolations.slice());
     if (ran) faults.push('a script written into the page ran');
     if (!reported.some((each) => each.startsWith('script-src'))) faults.push(`the blocked script was not reported: ${reported.join('; ')}`);
+  } finally {
+    await context.close();
+  }
+  return { faults };
+});
+
+test("the page links a favicon and an apple-touch-icon drawn as the manifest's icons; the manifest has its id", async (env) => {
+  const server = await theSiteServer();
+  const faults = [];
+  const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+  const manifest = JSON.parse((await get(server.port, '/manifest.webmanifest')).body.toString('utf8'));
+  const fetched = async (name, what) => {
+    const answer = await get(server.port, `/${name}`);
+    if (answer.status !== 200) throw new Error(`${what} ${name}: ${answer.status}`);
+    if (answer.headers['content-type'] !== 'image/png') faults.push(`${what} ${name}: type ${answer.headers['content-type']}`);
+    return decodedPng(answer.body);
+  };
+  const drawings = new Map();
+  for (const icon of manifest.icons) {
+    const picture = await fetched(icon.src, 'the manifest icon');
+    if (`${picture.width}x${picture.height}` !== icon.sizes) faults.push(`${icon.src}: ${picture.width}x${picture.height}, said ${icon.sizes}`);
+    if (icon.purpose === 'any') drawings.set(picture.width, picture);
+  }
+  const largest = drawings.get(Math.max(...drawings.keys()));
+  for (const rel of ['icon', 'apple-touch-icon']) {
+    const link = new RegExp(`<link rel="${rel}" href="([^"]+)"[^>]*? sizes="(\\d+)x(\\d+)"`).exec(html);
+    if (link === null) { faults.push(`the page links no ${rel} with its sizes`); continue; }
+    const picture = await fetched(link[1], rel);
+    if (picture.width !== Number(link[2]) || picture.height !== Number(link[3])) {
+      faults.push(`${rel}: ${picture.width}x${picture.height}, linked as ${link[2]}x${link[3]}`);
+    }
+    // Drawn apart, shrinking the large one differs only at the edges.
+    const apart = difference(picture, largest);
+    console.log(`     ${rel} ${link[1]}: ${picture.width}x${picture.height}, ${apart.toFixed(2)} from the manifest's ${largest.width}x${largest.height} shrunk`);
+    if (apart > 4) faults.push(`${rel} is not the manifest's drawing (${apart.toFixed(1)} apart)`);
+  }
+  // The identity the browser gives the app, from the manifest's id.
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(env.waitMs);
+    await page.goto(`http://127.0.0.1:${server.port}/`);
+    const client = await page.createCDPSession();
+    const { errors } = await client.send('Page.getAppManifest');
+    if (errors.length > 0) faults.push(`the manifest's errors: ${JSON.stringify(errors)}`);
+    const { appId } = await client.send('Page.getAppId');
+    console.log(`     manifest id ${JSON.stringify(manifest.id)}: the browser's app id ${appId}`);
+    if (typeof manifest.id !== 'string') faults.push('the manifest has no id');
+    // The one it had while the manifest had no id: installs keep theirs.
+    if (appId !== `http://127.0.0.1:${server.port}/`) faults.push(`the app id is ${appId}`);
   } finally {
     await context.close();
   }
