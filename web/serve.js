@@ -4,8 +4,8 @@
 // what sirv leaves to its host, and mend what it gets wrong. Bound to
 // 127.0.0.1. Run as a program it serves until stopped:
 //   node web/serve.js FOLDER [PORT]
-// It serves the folder as it was when it started: after a rebuild, start it
-// again.
+// It serves only the files the folder held when it started: after a
+// rebuild, start it again.
 'use strict';
 
 const fs = require('fs');
@@ -43,9 +43,9 @@ function identity(stats) {
 }
 
 // What Accept-Encoding takes, for sirv, which only looks for the names in
-// it ("br;q=0" would get brotli): the codings weighted above 0 among those
-// the site has, brotli first unless gzip weighs more. A coding with a
-// weight that does not parse is not taken; identity always is.
+// it ("br;q=0" would get brotli): of the site's two codings, those weighted
+// above 0, brotli first unless gzip weighs more. A coding whose weight does
+// not parse is not taken; identity always is.
 function takenCodings(header) {
   const weights = new Map();
   for (const item of (header || '').split(',')) {
