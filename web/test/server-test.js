@@ -1,9 +1,11 @@
 // The page's local server, run as tools/play-web.sh runs it (node
 // web/serve.js SITE 0, a process of its own): each request of a table, the
 // malformed ones that once ended our own server among them, must get its
-// status, and after each one the page must still load; then its headers,
-// its compressed forms, its caching, the methods it refuses, and symlinks
-// that lead out of the folder. Last, a browser plays from it.
+// status, and after each one the page must still load; then requests
+// abandoned mid-answer, its headers, its compressed forms and the weights
+// that choose them, its caching, the methods it refuses, symlinks that lead
+// out of the folder or nowhere, the page's policy and its icons. Last, a
+// browser plays from it.
 //
 //   node web/test/server-test.js SITE_DIR ARTIFACTS_DIR
 // Prints one line per test and a closing "N passed, N failed, N skipped".
