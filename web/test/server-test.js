@@ -596,7 +596,11 @@ test('the page plays under its policy, with no violation, and a script put into 
     await typeKeys(page, '\n1\nsí\n4\n', { endInput: false });
     const screen = await page.evaluate(() => window.vintorla.screen().join('\n'));
     if (!/\|/.test(screen)) faults.push(`no board after a move: ${JSON.stringify(screen)}`);
-    const worker = await page.evaluate(() => navigator.serviceWorker.ready.then((registration) => registration.active !== null));
+    // Registered by a script the page names, run under worker-src.
+    const worker = await page.evaluate((waitMs) => Promise.race([
+      navigator.serviceWorker.ready.then((registration) => registration.active !== null),
+      new Promise((resolve) => setTimeout(() => resolve(false), waitMs)),
+    ]), env.waitMs);
     if (!worker) faults.push('the worker is not running');
     const seen = await page.evaluate(() => window.policyViolations.slice());
     if (seen.length > 0 || messages.length > 0) faults.push(`violations: ${[...seen, ...messages].join('; ')}`);
