@@ -108,7 +108,7 @@ void writeFault(std::ostream& stream, const WrongArgument& wrong) {
         break;
     case Fault::UnknownValue:
         for (const OptionRow& row : OPTION_ROWS) {
-            if (row.longName == wrong.option) stream << "unknown " << row.valueKind;
+            if (row.longName == wrong.option) stream << "unknown " << (row.valueKind.empty() ? "value" : row.valueKind);
         }
         stream << " '" << wrong.argument << "'";
         break;
