@@ -208,6 +208,46 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, 3, 4, 5, 6, 7}, 1, seedLine(" 3.213195E-001")}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// A later draw of the same game opens the file again and must read what the
+// earlier draw wrote, whatever that draw's opening met at the file's end: a
+// last line without its line end, or one empty line (then the file is
+// recreated). The later draw of the run is compared with a first draw from
+// a fresh run on the file as the earlier draw left it.
+struct LaterDrawCase {
+    const char* name;
+    std::string before;
+    std::string afterFirst;  // what the earlier draw leaves
+    std::string afterLater;
+};
+
+class LaterDraw : public ::testing::TestWithParam<LaterDrawCase> {};
+
+TEST_P(LaterDraw, ReadsWhatTheEarlierDrawWrote) {
+    const LaterDrawCase& c = GetParam();
+    ScratchDirectory directory;
+    directory.write(NAME, c.before);
+    RunFixture fixture("", directory.fd());
+    ASSERT_TRUE(pickRandomColumn(*fixture.run));
+    const auto first = directory.read(NAME);
+    ASSERT_EQ(first, c.afterFirst);
+    ASSERT_TRUE(pickRandomColumn(*fixture.run));
+    const Drawn fresh = draw(*first);
+    EXPECT_EQ(fixture.run->game.chosenColumn, fresh.column);
+    EXPECT_EQ(directory.read(NAME), fresh.seedFile);
+    EXPECT_EQ(directory.read(NAME), c.afterLater);
+    EXPECT_EQ(fixture.output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LaterDraw,
+    ::testing::Values(
+        // 0.5 draws 0.95, whose fraction 0 draws column 1; the later draw
+        // starts from 0.95, not from a new file's 0.3.
+        LaterDrawCase{"LastLineWithoutLineEnd", "0.5", seedLine(" 9.500000E-001"), seedLine(" 1.805000E-001")},
+        LaterDrawCase{"OneEmptyLine", "\r\n", seedLine(" 7.980000E-001"), seedLine(" 6.125448E-001")},
+        LaterDrawCase{"OneEmptyLineLfOnly", "\n", seedLine(" 7.980000E-001"), seedLine(" 6.125448E-001")}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
 TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
     ScratchDirectory directory;
     directory.write(NAME, seedLine(" 7.980000E-001"));
