@@ -227,12 +227,13 @@ TEST_P(LaterDraw, ReadsWhatTheEarlierDrawWrote) {
     ScratchDirectory directory;
     directory.write(NAME, c.before);
     RunFixture fixture("", directory.fd());
-    ASSERT_TRUE(pickRandomColumn(*fixture.run));
+    Column column = 0;
+    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
     const auto first = directory.read(NAME);
     ASSERT_EQ(first, c.afterFirst);
-    ASSERT_TRUE(pickRandomColumn(*fixture.run));
+    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
     const Drawn fresh = draw(*first);
-    EXPECT_EQ(fixture.run->game.chosenColumn, fresh.column);
+    EXPECT_EQ(column, fresh.column);
     EXPECT_EQ(directory.read(NAME), fresh.seedFile);
     EXPECT_EQ(directory.read(NAME), c.afterLater);
     EXPECT_EQ(fixture.output(), "");
