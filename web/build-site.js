@@ -105,7 +105,9 @@ async function offlineWorker(siteDir) {
     sourcemap: false,
     cleanupOutdatedCaches: true,
     clientsClaim: true,
-    skipWaiting: true,
+    // A new version waits until the player takes it (worker-client.js):
+    // never in the middle of a game.
+    skipWaiting: false,
   });
   if (warnings.length > 0) throw new Error(`workbox: ${warnings.join('; ')}`);
   return { count, size };

@@ -1,5 +1,6 @@
 // The page's storage in headless chromium: two pages of one profile share
-// the seed file as two native games in one folder share theirs.
+// the seed file as two native games in one folder share theirs, and a
+// browser that refuses storage still plays, saying what it cannot keep.
 //
 //   node web/test/storage-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM
 //
@@ -11,7 +12,7 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { runTestsOrSay, testList, typeKeys } = require('./driver.js');
+const { launchBrowser, runTestsOrSay, testList, typeKeys } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
@@ -171,5 +172,82 @@ test('two pages of one profile draw one sequence, as two games in one folder do'
   }
   return { faults };
 });
+
+// ---- storage refused ----
+
+// A profile that blocks every site's cookies, which blocks its storage and
+// its worker too: the browser's own refusal, not a script's.
+function blockingProfile() {
+  const dir = fs.mkdtempSync(path.join(artifactsDir, 'blocking-profile-'));
+  fs.mkdirSync(path.join(dir, 'Default'));
+  fs.writeFileSync(path.join(dir, 'Default', 'Preferences'),
+    JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  return dir;
+}
+
+const OFFLINE_WORDS = { ca: 'En aquest navegador no es pot jugar sense xarxa.', en: 'Offline play is not available in this browser.' };
+
+// Where storage is refused, the page plays on with the seed file in memory
+// and says what is lost: the sequence, and offline play. Where it works it
+// says neither.
+const REFUSALS = [
+  { name: 'storage blocked by the browser', blocked: true },
+  { name: 'storage working', blocked: false },
+];
+
+for (const c of REFUSALS) {
+  test(`${c.name}: the page ${c.blocked ? 'says' : 'does not say'} that the sequence and offline play are lost`, async (env) => {
+    const profile = c.blocked ? blockingProfile() : null;
+    const browser = c.blocked ? await launchBrowser({ userDataDir: profile }) : env.browser;
+    const context = c.blocked ? browser.defaultBrowserContext() : await browser.createBrowserContext();
+    const faults = [];
+    try {
+      const page = await context.newPage();
+      page.setDefaultTimeout(env.waitMs);
+      page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+      await page.goto(env.url);
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      const refused = await page.evaluate(async () => {
+        try { localStorage.getItem('x'); } catch (e) { return e.name; }
+        return null;
+      });
+      if (c.blocked && refused === null) faults.push('the profile did not block storage: nothing to test');
+      // The worker's answer has come once it controls the page or has failed.
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
+                                       document.getElementById('offline-note').textContent !== '');
+      const first = loadTranscript('seed-missing');
+      const second = loadTranscript('seed-carried');
+      await typeKeys(page, first.input.toString('latin1'));
+      faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      await typeKeys(page, second.input.toString('latin1'));
+      faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+      const notes = () => page.evaluate(() => ({
+        storage: document.getElementById('storage-note').hidden ? null : document.getElementById('storage-note').textContent,
+        offline: document.getElementById('offline-note').textContent,
+        offlineRole: document.getElementById('offline-note').getAttribute('role'),
+      }));
+      const ca = await notes();
+      if (c.blocked) {
+        if (ca.storage === null) faults.push('no line says the sequence is lost');
+        if (ca.offline !== OFFLINE_WORDS.ca) faults.push(`the offline note says ${JSON.stringify(ca.offline)}`);
+        if (ca.offlineRole !== 'status') faults.push(`the offline note's role is ${ca.offlineRole}`);
+        await page.click('#language button[data-lang="en"]');
+        await page.waitForFunction(() => document.documentElement.lang === 'en');
+        const en = await notes();
+        if (en.offline !== OFFLINE_WORDS.en) faults.push(`in English the offline note says ${JSON.stringify(en.offline)}`);
+      } else {
+        if (ca.storage !== null) faults.push(`storage works, yet the page says ${JSON.stringify(ca.storage)}`);
+        if (ca.offline !== '') faults.push(`the worker works, yet the page says ${JSON.stringify(ca.offline)}`);
+      }
+    } finally {
+      if (c.blocked) await browser.close();
+      else await context.close();
+      if (profile !== null) fs.rmSync(profile, { recursive: true, force: true });
+    }
+    return { faults };
+  });
+}
 
 runTestsOrSay('storage tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
