@@ -1,5 +1,5 @@
 // Makes the site folder from the compiled game and the page's sources: the
-// seed file's name put into page.js from the game's constant, the scripts
+// seed file's name put into the scripts from the game's constant, the scripts
 // minified, the style sheets put inside the page and its scripts taken out
 // of it into files (its Content-Security-Policy, written into its <meta>,
 // runs no script inside the page), every other file named by its content
@@ -10,8 +10,8 @@
 // their names.
 //
 //   node web/build-site.js STAGE_DIR SITE_DIR
-// STAGE_DIR holds index.html, page.js, page.css, xterm.js, xterm.css,
-// vintorla.js and vintorla.wasm; SITE_DIR is made anew.
+// STAGE_DIR holds index.html, the scripts it loads, page.css, xterm.css and
+// vintorla.wasm; SITE_DIR is made anew.
 'use strict';
 
 const fs = require('fs');
@@ -24,11 +24,7 @@ const { PAGE_POLICY } = require('./site-policy.js');
 
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
-// What is named by content, in an order where each file comes after the
-// files it names (the scripts fetch the WebAssembly by name).
-const FINGERPRINTED = ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'page.js'];
 const STYLE_SHEETS = ['xterm.css', 'page.css'];
-const SCRIPTS = ['vintorla.js', 'xterm.js', 'page.js'];
 const ICONS = [
   { name: 'icon-192.png', size: 192, inset: 0.06, purpose: 'any' },
   { name: 'icon-512.png', size: 512, inset: 0.06, purpose: 'any' },
@@ -42,11 +38,16 @@ const PAGE_ICONS = [
   { name: 'apple-touch-icon.png', size: 180, inset: 0.06 },
 ];
 
-// page.js names the seed file by a mark that the game's constant replaces.
+// The page's scripts name the seed file by a mark that the game's constant
+// replaces: once among them all.
+const SEED_MARK = "'@SEED_FILE_NAME@'";
 function withSeedFileName(code) {
-  const MARK = "'@SEED_FILE_NAME@'";
-  if (code.split(MARK).length !== 2) throw new Error(`page.js must hold ${MARK} once`);
-  return code.replace(MARK, () => JSON.stringify(SEED_FILE_NAME));
+  return code.split(SEED_MARK).join(JSON.stringify(SEED_FILE_NAME));
+}
+
+// The scripts that index.html loads, in its order.
+function pageScripts(html) {
+  return Array.from(html.matchAll(/<script src="([^"]+)"/g), (found) => found[1]);
 }
 
 function escaped(text) {
@@ -146,7 +147,9 @@ async function offlineWorker(siteDir) {
     sourcemap: false,
     cleanupOutdatedCaches: true,
     clientsClaim: true,
-    skipWaiting: true,
+    // A new version waits until the player takes it (worker-client.js):
+    // never in the middle of a game.
+    skipWaiting: false,
   });
   if (warnings.length > 0) throw new Error(`workbox: ${warnings.join('; ')}`);
   return { count, size };
@@ -181,11 +184,19 @@ async function main() {
   fs.rmSync(siteDir, { recursive: true, force: true });
   fs.mkdirSync(siteDir, { recursive: true });
 
+  // Named by content, each file after the files it names: the WebAssembly,
+  // which the scripts fetch by name, then the scripts, which only the page
+  // names.
+  const scripts = pageScripts(read('index.html').toString('utf8'));
+  const marks = scripts.reduce((count, name) => count + read(name).toString('utf8').split(SEED_MARK).length - 1, 0);
+  if (marks !== 1) throw new Error(`the page's scripts must hold ${SEED_MARK} once, not ${marks} times`);
   const names = new Map();
-  for (const name of FINGERPRINTED) {
+  for (const name of ['vintorla.wasm', ...scripts]) {
     let body = read(name);
-    if (name === 'page.js') body = Buffer.from(withSeedFileName(body.toString('utf8')));
-    if (SCRIPTS.includes(name)) body = Buffer.from(await minifiedScript(name, renamed(body.toString('utf8'), names)));
+    if (scripts.includes(name)) {
+      const code = withSeedFileName(renamed(body.toString('utf8'), names));
+      body = Buffer.from(await minifiedScript(name, code));
+    }
     const file = hashedName(name, body);
     fs.writeFileSync(path.join(siteDir, file), body);
     names.set(name, file);

@@ -1,14 +1,11 @@
 // The terminal page: runs the game compiled to WebAssembly, shows its code
 // page 437 output on an 80-column terminal, and does what a terminal's line
 // discipline does for its input. Each game is a fresh run of the program;
-// only the seed file, kept in localStorage, carries over.
+// only the seed file carries over, which the game reads and writes in the
+// page's store (seed-store.js) as the native game does on its disk.
 'use strict';
 
 (() => {
-  // The build puts in the game's constant; localStorage keeps the file under
-  // the same name, so players' stored sequences carry over.
-  const SEED_FILE = '@SEED_FILE_NAME@';
-  const SEED_KEY = SEED_FILE;
   const LINE_END = 0x0a;
   const END_OF_INPUT = -1;  // in the typed queue: Ctrl-D or Ctrl-Z on an empty line
 
@@ -104,7 +101,6 @@
   }
 
   const stateLine = document.getElementById('state');
-  const storageNote = document.getElementById('storage-note');
 
   // ---- the language ----
 
@@ -165,49 +161,6 @@
     if (window.localStorage.getItem(LANGUAGE_KEY) === 'en') language = 'en';
   } catch (e) { /* no storage: Catalan */ }
   let words = PAGE_WORDS[language];
-
-  // The seed file as a string of one character per byte; null: no file. It
-  // is kept in localStorage; once the browser refuses any use of it (storage
-  // blocked, the quota full), in memory for as long as the page lives, and
-  // the page says that it will be lost.
-  const storage = (() => {
-    let inMemory = false;
-    let memory = null;
-    function fallBack() {
-      inMemory = true;
-      storageNote.hidden = false;
-    }
-    return {
-      get() {
-        if (!inMemory) {
-          try { memory = window.localStorage.getItem(SEED_KEY); } catch (e) { fallBack(); }
-        }
-        return memory;
-      },
-      set(text) {
-        memory = text;
-        if (!inMemory) {
-          try { window.localStorage.setItem(SEED_KEY, text); } catch (e) { fallBack(); }
-        }
-      },
-    };
-  })();
-
-  function loadSeedFile(fs) {
-    const text = storage.get();
-    if (text === null) return;
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
-    fs.writeFile(SEED_FILE, bytes);
-  }
-
-  function saveSeedFile(fs) {
-    let bytes;
-    try { bytes = fs.readFile(SEED_FILE); } catch (e) { return; }  // the game has not made it yet
-    let text = '';
-    for (const b of bytes) text += String.fromCharCode(b);
-    storage.set(text);
-  }
 
   // ---- the terminal and its size ----
 
@@ -443,8 +396,8 @@
 
   let run = null;
 
-  // A fresh run: a new instance of the program with its own memory and
-  // file system; the seed file comes in from storage before main starts.
+  // A fresh run: a new instance of the program with its own memory; its
+  // file calls go to the seed store.
   function startRun() {
     term.reset();
     stateLine.textContent = '';
@@ -459,7 +412,6 @@
       typed: new TypedInput(),
       line: new Bytes(),  // the line being edited
       wake: null,
-      fs: null,
     };
     run = thisRun;
 
@@ -472,9 +424,7 @@
 
     async function typedBytes(capacity) {
       if (thisRun.typed.empty) {
-        // The game waits: its output is all written; the seed file as the
-        // game last wrote it goes to storage.
-        saveSeedFile(thisRun.fs);
+        // The game waits: its output is all written.
         setQuestion(questionAfter(lastLine));
         thisRun.reading = true;
         window.dispatchEvent(new CustomEvent('vintorla-reading'));
@@ -486,7 +436,6 @@
     }
 
     function ended(status) {
-      saveSeedFile(thisRun.fs);
       thisRun.status = status;
       speak('\n');
       stateLine.textContent = words.ended;
@@ -500,14 +449,11 @@
           WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm));
           return {};
         },
-        preRun: [(module) => {
-          thisRun.fs = module.FS;
-          loadSeedFile(module.FS);
-        }],
         arguments: language === 'en' ? ['--lang=en'] : [],
         vintorlaShow: show,
         vintorlaTypedBytes: typedBytes,
         vintorlaEnded: ended,
+        vintorlaSeedStore,
       }))
       .catch((error) => {
         stateLine.textContent = `${words.notLoaded}${error.message}`;
@@ -603,7 +549,7 @@
     reading: () => run !== null && run.reading,
     question: () => question,
     language: () => language,
-    seedFile: () => storage.get(),
+    seedFile: () => vintorlaSeedStore.seedFile(),
     screen: () => {
       const buffer = term.buffer.active;
       const lines = [];
