@@ -17,6 +17,8 @@ constexpr std::string_view USAGE_BEFORE_SEED_FILE =
     "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"
     "a dialogue on the terminal, in Catalan; --lang=en plays it in English\n"
     "(--lang=ca, the default, in Catalan).\n"
+    "--hint writes, before each column prompt, the column the computer would play;\n"
+    "--why writes, after each of its moves, why the computer played there.\n"
     "The state of its random choices is kept in the file ";
 constexpr std::string_view USAGE_AFTER_SEED_FILE =
     " in the\n"
@@ -48,6 +50,13 @@ Options parseOptions(int argc, const char* const* argv) {
     bool languageGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        // Each at most once, as the language.
+        if (argument == "--hint" || argument == "--why") {
+            bool& wanted = argument == "--hint" ? options.settings.hint : options.settings.why;
+            if (wanted) return Options{Request::Wrong, {}};
+            wanted = true;
+            continue;
+        }
         const std::optional<Language> language =
             argument.starts_with(LANGUAGE_OPTION) ? languageNamed(argument.substr(LANGUAGE_OPTION.size()))
                                                   : std::nullopt;

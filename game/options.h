@@ -11,6 +11,8 @@
 struct RunSettings {
     Language language = Language::Catalan;
     DirectoryHandle directory = CURRENT_DIRECTORY;  // where the seed file lives
+    bool hint = false;  // --hint: the computer's column for the human, before each column prompt
+    bool why = false;   // --why: why the computer played, after each of its moves
 };
 
 // Play a game, answer --help or --version, or refuse the command line.
@@ -22,7 +24,8 @@ struct Options {
 };
 
 // Reads the arguments after the program's name. --help and --version stand
-// alone; --lang=ca or --lang=en may be given once; anything else is wrong.
+// alone; --lang=ca or --lang=en, --hint and --why may each be given once;
+// anything else is wrong.
 Options parseOptions(int argc, const char* const* argv);
 
 // What a request other than Play ends with: the help or the version on

@@ -23,8 +23,10 @@ struct Drop {
 // Everything heard, in order: one letter per event for the sequence, and
 // the details beside it.
 struct Recorder final : GameListener {
-    std::string heard;  // P L F C: asks; O X: drops; R: refused; E: end
+    std::string heard;  // P L F C: asks; O X: drops; R: refused; E: end; H: hint; W: reason
     std::vector<Drop> drops;
+    std::vector<Column> hints;
+    std::vector<Reason> reasons;
     std::vector<Column> refused;
     std::vector<Ending> endings;
     std::vector<CellPlace> cells;
@@ -37,6 +39,14 @@ struct Recorder final : GameListener {
     void refusedFullColumn(Column column) override {
         heard += 'R';
         refused.push_back(column);
+    }
+    void hinted(Column column) override {
+        heard += 'H';
+        hints.push_back(column);
+    }
+    void explained(Reason reason) override {
+        heard += 'W';
+        reasons.push_back(reason);
     }
     void ended(Ending ending, std::span<const CellPlace> four) override {
         heard += 'E';
