@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The options: each argument case gives its text on the expected stream only,
 # the expected exit status, and leaves the seed file (present or missing)
-# exactly as it was. The only option of the game itself is its language.
+# exactly as it was. The game's own options are its language, --hint and --why.
 set -u
 game=$(realpath "$1") version=$2
 seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
@@ -61,11 +61,14 @@ expect err 2 "$usage"               --lang=en --lang=en
 expect err 2 "$usage"               --lang=en --help
 expect err 2 "$usage"               --version --lang=ca
 expect err 2 "$usage"               --lang=ca extra
+expect err 2 "$usage"               --hint --hint
+expect err 2 "$usage"               --why --lang=en --why
+expect err 2 "$usage"               --hint --version
 
 # The usage says what the game is, its language option, where the seed file
 # lives and what the exit status means; --version is one line.
 "$game" --help > "$work/help"
-for text in 'four in a row' '[--lang=ca|en]' '--lang=en' "$seed_file" 'current directory' 'Exit status'; do
+for text in 'four in a row' '[--lang=ca|en]' '--lang=en' '--hint' '--why' "$seed_file" 'current directory' 'Exit status'; do
   grep -q -F -e "$text" "$work/help" || { echo "--help does not say: $text"; fail=1; }
 done
 [ "$("$game" --version | wc -l)" = 1 ] || { echo "--version is not one line"; fail=1; }

@@ -17,6 +17,8 @@ struct OptionCase {
     Request request;
     Language language;  // for Play
     Shown shown;
+    bool hint = false;  // for Play
+    bool why = false;
 };
 
 class CommandLine : public ::testing::TestWithParam<OptionCase> {};
@@ -31,6 +33,8 @@ TEST_P(CommandLine, IsParsedAndAnswered) {
     EXPECT_EQ(options.request, c.request);
     if (c.request == Request::Play) {
         EXPECT_EQ(options.settings.language, c.language);
+        EXPECT_EQ(options.settings.hint, c.hint);
+        EXPECT_EQ(options.settings.why, c.why);
     }
 
     std::ostringstream out;
@@ -86,6 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"LanguageWithoutValue", {"--lang"}, Request::Wrong, CA, Shown::UsageOnErr},
         OptionCase{"LanguageAsNextArgument", {"--lang", "en"}, Request::Wrong, CA, Shown::UsageOnErr},
         OptionCase{"LanguageThenExtra", {"--lang=ca", "extra"}, Request::Wrong, CA, Shown::UsageOnErr},
+        // --hint and --why, each once, in any order, with the language.
+        OptionCase{"Hint", {"--hint"}, Request::Play, CA, Shown::Nothing, true, false},
+        OptionCase{"Why", {"--why"}, Request::Play, CA, Shown::Nothing, false, true},
+        OptionCase{"WhyHintEnglish", {"--why", "--lang=en", "--hint"}, Request::Play, EN, Shown::Nothing, true, true},
+        OptionCase{"HintTwice", {"--hint", "--hint"}, Request::Wrong, CA, Shown::UsageOnErr},
+        OptionCase{"WhyTwice", {"--why", "--hint", "--why"}, Request::Wrong, CA, Shown::UsageOnErr},
+        OptionCase{"HintThenHelp", {"--hint", "--help"}, Request::Wrong, CA, Shown::UsageOnErr},
+        OptionCase{"HintWithValue", {"--hint=4"}, Request::Wrong, CA, Shown::UsageOnErr},
+        OptionCase{"CapitalWhy", {"--WHY"}, Request::Wrong, CA, Shown::UsageOnErr},
         // Anything else.
         OptionCase{"ShortHelp", {"-h"}, Request::Wrong, CA, Shown::UsageOnErr},
         OptionCase{"CutHelp", {"--hel"}, Request::Wrong, CA, Shown::UsageOnErr},
@@ -104,6 +117,7 @@ TEST(Usage, IsTheHelpAndNamesTheOptionsAndTheSeedFile) {
     answerOptions(parseOptions(2, wrong), wrongOut, wrongErr);
     EXPECT_EQ(wrongErr.str(), helpOut.str());
     for (std::string_view text : {std::string_view("--help | --version"), std::string_view("--lang=en"),
+                                  std::string_view("--hint"), std::string_view("--why"),
                                   SEED_FILE_NAME, std::string_view("Exit status")}) {
         EXPECT_NE(helpOut.str().find(text), std::string::npos) << text;
     }

@@ -52,9 +52,12 @@ struct RunFixture::Streams {
 };
 
 RunFixture::RunFixture(std::string input, DirectoryHandle directory, Language language)
+    : RunFixture(std::move(input), RunSettings{.language = language, .directory = directory}) {}
+
+RunFixture::RunFixture(std::string input, const RunSettings& settings)
     : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
     streams_->input.str(std::move(input));
-    startRun(*run, streams_->input, streams_->output, {.language = language, .directory = directory});
+    startRun(*run, streams_->input, streams_->output, settings);
 }
 
 std::string RunFixture::output() const { return streams_->output.str(); }
@@ -87,8 +90,12 @@ std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, c
     if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) {
         directory.write(SEED_FILE_NAME, *seed);
     }
+    RunSettings inDirectory = *settings;
+    inDirectory.directory = directory.fd();
+    RunFixture fixture(*input, inDirectory);
     CasePlayed played;
-    played.session = playSession(*input, directory, settings->language);
+    played.session.status = runProgram(*fixture.run);
+    played.session.output = fixture.output();
     played.seedAfter = directory.read(SEED_FILE_NAME);
     return played;
 }

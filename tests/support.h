@@ -42,7 +42,7 @@ Session playSession(std::string_view input, const ScratchDirectory& directory,
                     Language language = Language::Catalan);
 
 // One recorded case of tests/transcripts played: in `directory`, from its
-// input and seed-before, with the options of its args file (one argument
+// input and seed-before, with every option of its args file (one argument
 // a line; none without the file). Nothing when the case has no input or
 // its args are not a game's.
 struct CasePlayed {
@@ -59,6 +59,8 @@ std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirecto
 struct RunFixture {
     explicit RunFixture(std::string input = "", DirectoryHandle directory = CURRENT_DIRECTORY,
                         Language language = Language::Catalan);
+    // With every setting given (its directory included).
+    RunFixture(std::string input, const RunSettings& settings);
     std::string output() const;
     std::unique_ptr<Run> run;
 
