@@ -1,10 +1,12 @@
 // The behaviour signature: a fixed set of whole games played through the game
 // library (signatureGames in tools/scripted_player.h: a random and a strong
 // scripted human, every level 1 to 5, both first-move answers, several seed
-// file starting values). It prints one line: the number of games, the number
-// of pieces on the final boards, and a hash over every column typed, every
-// byte of output, every seed file left behind and every exit status, game by
-// game in a fixed order. A changed move or byte of dialogue changes the line.
+// file starting values), each played with every option set that changes
+// what is written (none, --lang=en, --hint, --why, and all three). It prints
+// one line: the number of games played, the number of pieces on the final
+// boards, and a hash over every column typed, every byte of output, every
+// seed file left behind and every exit status, game by game in a fixed
+// order. A changed move or byte of dialogue changes the line.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "game/options.h"
 #include "game/random_column.h"
 #include "tools/scripted_player.h"
 
@@ -81,13 +84,14 @@ struct GameResult {
 
 // One whole game in its own run: the hash of every column typed, every byte
 // of output, the seed file left behind and the exit status.
-GameResult playGame(Run& run, const SignatureGame& game, const ScratchDirectory& directory) {
+GameResult playGame(Run& run, const SignatureGame& game, RunSettings settings, const ScratchDirectory& directory) {
     setSeedFile(directory, game.seedFile);
     ScriptedPlayer player(run, {"", std::to_string(game.level), game.firstMoveAnswer}, game.human,
                           game.generatorSeed);
     std::istream input(&player);
     std::ostringstream output;
-    startRun(run, input, output, {.directory = directory.handle});
+    settings.directory = directory.handle;
+    startRun(run, input, output, settings);
     const int status = runProgram(run);
     Hash hash;
     for (int column : player.columnsTyped()) hash.add(std::to_string(column));
@@ -99,11 +103,27 @@ GameResult playGame(Run& run, const SignatureGame& game, const ScratchDirectory&
     return result;
 }
 
+// The option sets every game is played with, as typed.
+const std::vector<std::vector<const char*>> OPTION_SETS = {
+    {}, {"--lang=en"}, {"--hint"}, {"--why"}, {"--lang=en", "--hint", "--why"}};
+
+RunSettings settingsOf(const std::vector<const char*>& arguments) {
+    std::vector<const char*> argv = {"vintorla"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const Options options = parseOptions(static_cast<int>(argv.size()), argv.data());
+    if (options.request != Request::Play) std::abort();
+    return options.settings;
+}
+
 }  // namespace
 
 int main() {
     const std::vector<SignatureGame> games = signatureGames();
-    std::vector<GameResult> results(games.size());
+    std::vector<RunSettings> settings;
+    for (const auto& arguments : OPTION_SETS) settings.push_back(settingsOf(arguments));
+    // Every game with every option set, the option set varying fastest.
+    const std::size_t plays = games.size() * settings.size();
+    std::vector<GameResult> results(plays);
     // The games are independent, so a few threads share them; each has its
     // own run and seed file directory, and the results are combined in the
     // games' order, so the line does not depend on the threads.
@@ -113,8 +133,8 @@ int main() {
         threads.emplace_back([&, t] {
             ScratchDirectory directory(t);
             auto run = std::make_unique<Run>();
-            for (std::size_t i = t; i < games.size(); i += THREADS) {
-                results[i] = playGame(*run, games[i], directory);
+            for (std::size_t i = t; i < plays; i += THREADS) {
+                results[i] = playGame(*run, games[i / settings.size()], settings[i % settings.size()], directory);
             }
         });
     }
@@ -125,6 +145,6 @@ int main() {
         hash.add(std::string_view(reinterpret_cast<const char*>(&result.hash), sizeof result.hash));
         moves += result.moves;
     }
-    std::printf("games %zu, moves %ld, hash %016" PRIx64 "\n", games.size(), moves, hash.value);
+    std::printf("games %zu, moves %ld, hash %016" PRIx64 "\n", plays, moves, hash.value);
     return 0;
 }
