@@ -11,7 +11,7 @@ constexpr std::string_view LANGUAGE_OPTION = "--lang=";
 
 // The usage, around the seed file's name.
 constexpr std::string_view USAGE_BEFORE_SEED_FILE =
-    "Usage: vintorla [--lang=ca|en]\n"
+    "Usage: vintorla [--lang=ca|en] [--hint] [--why]\n"
     "       vintorla --help | --version\n"
     "\n"
     "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"

@@ -39,7 +39,7 @@ expect() {
   done
 }
 
-usage='Usage: vintorla [--lang=ca|en]'
+usage='Usage: vintorla [--lang=ca|en] [--hint] [--why]'
 expect out 0 "$usage"               --help
 expect out 0 "vintorla $version"    --version
 expect err 2 "$usage"               -h

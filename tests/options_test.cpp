@@ -23,7 +23,7 @@ struct OptionCase {
 
 class CommandLine : public ::testing::TestWithParam<OptionCase> {};
 
-const std::string HELP_START = "Usage: vintorla [--lang=ca|en]\n";
+const std::string HELP_START = "Usage: vintorla [--lang=ca|en] [--hint] [--why]\n";
 
 TEST_P(CommandLine, IsParsedAndAnswered) {
     const OptionCase& c = GetParam();
