@@ -6,7 +6,6 @@ MarkerRow blankMarkerRow() {
     return markers;
 }
 
-
 Position sidesSwapped(const Position& position) {
     Position swapped = position;
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {

@@ -1,8 +1,9 @@
 // What the game tells whoever listens: what it asks, each piece dropped, a
 // full column refused, how the game ended, and with --hint and --why the
-// column suggested to the human and why the computer played where it did. The text screen needs none of
-// it (the game writes its own words); the page's board, its announcements
-// and a game's record listen. The game never knows who does.
+// column suggested to the human and why the computer played where it did.
+// The text screen needs none of it (the game writes its own words); the
+// page's board, its announcements and a game's record listen. The game
+// never knows who does.
 #pragma once
 
 #include <span>
