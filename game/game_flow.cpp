@@ -65,6 +65,10 @@ void clearFlagsOfBothSides(Run& run, int c) {
     clearColumnFlags(run.human, c);
 }
 
+// The hint and the reason are worked out for their line or for the listener.
+bool hinting(const Run& run) { return run.settings.hint || run.settings.adviceToListener; }
+bool explaining(const Run& run) { return run.settings.why || run.settings.adviceToListener; }
+
 // --hint, once a human turn, just before the column prompt. The human's own
 // state is kept as the computer's is: a turn counted, the other side's last
 // column (0 before its first), the flags cleared at each drop.
@@ -74,7 +78,9 @@ void writeHint(Run& run) {
     human.opponentLastColumn = run.game.chosenColumn;
     const Column column = hintedColumn(run.game.position, human);
     const Dialogue& says = dialogueOf(run);
-    if (column == 0) {
+    if (!run.settings.hint) {
+        // Told, not written.
+    } else if (column == 0) {
         writeRecord(run.console, {says.noHint});
     } else {
         const char digit = static_cast<char>('0' + column);
@@ -87,7 +93,7 @@ void writeHint(Run& run) {
 // written for its move.
 void writeReason(Run& run, int choosingStep) {
     const Reason reason = reasonOfStep(choosingStep);
-    writeRecord(run.console, {dialogueOf(run).reasons[static_cast<std::size_t>(reason)]});
+    if (run.settings.why) writeRecord(run.console, {dialogueOf(run).reasons[static_cast<std::size_t>(reason)]});
     if (run.listener != nullptr) run.listener->explained(reason);
 }
 
@@ -160,7 +166,7 @@ Next humanTurn(Run& run) {
     const Dialogue& says = dialogueOf(run);
     drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
-    if (run.settings.hint) writeHint(run);
+    if (hinting(run)) writeHint(run);
     writeRecord(console, {says.columnPrompt});
     // A lone comma is a null entry and keeps the value: the last number typed
     // in this turn, else the column of the computer's last move (0 before it).
@@ -212,7 +218,7 @@ Next computerTurn(Run& run) {
     }
     // Only --why asks which step chose: the plain move notes nothing.
     int choosingStep = 0;
-    const bool going = run.settings.why
+    const bool going = explaining(run)
                            ? chooseComputerMoveExplained(game.position, computer, game.chosenColumn, choosingStep)
                            : chooseComputerMove(game.position, computer, game.chosenColumn);
     if (!going) return stopped(run);
@@ -221,7 +227,7 @@ Next computerTurn(Run& run) {
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
     dropPiece(game.position, c, COMPUTER_PIECE);
     tellDropped(run, Side::Computer, c);
-    if (run.settings.why) writeReason(run, choosingStep);
+    if (explaining(run)) writeReason(run, choosingStep);
     testForFour(run, COMPUTER_PIECE);
     const bool full = boardIsFull(game);
     if (game.winFlag || full) {

@@ -15,6 +15,10 @@ struct RunSettings {
     DirectoryHandle directory = CURRENT_DIRECTORY;  // where the seed file lives
     bool hint = false;  // --hint: the computer's column for the human, before each column prompt
     bool why = false;   // --why: why the computer played, after each of its moves
+    // Not an option: the hint and the reason worked out for the listener
+    // alone, their lines left unwritten (the page shows them on request
+    // while its text screen stays the plain game's).
+    bool adviceToListener = false;
     bool operator==(const RunSettings&) const = default;
 };
 

@@ -61,6 +61,7 @@ struct Heard {
     Recorder recorder;
     Session session;
     Position finalPosition;
+    std::optional<std::string> seedAfter;
     std::int32_t level = 0;
     SideState human;  // the hint's state at the end
 };
@@ -69,6 +70,7 @@ struct Heard {
 struct Advice {
     bool hint = false;
     bool why = false;
+    bool toListener = false;
 };
 
 Heard playListened(const std::string& caseDirectory, bool listen = true, Advice advice = {}) {
@@ -79,11 +81,13 @@ Heard playListened(const std::string& caseDirectory, bool listen = true, Advice 
     settings.directory = directory.fd();
     settings.hint = advice.hint;
     settings.why = advice.why;
+    settings.adviceToListener = advice.toListener;
     RunFixture fixture(*readWholeFile(caseDirectory + "/input"), settings);
     if (listen) fixture.run->listener = &heard.recorder;
     heard.session.status = runProgram(*fixture.run);
     heard.session.output = fixture.output();
     heard.finalPosition = fixture.run->game.position;
+    heard.seedAfter = directory.read(SEED_FILE_NAME);
     heard.level = fixture.run->game.difficultyLevel;
     heard.human = fixture.run->human;
     return heard;
@@ -201,6 +205,23 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
     }
     EXPECT_GT(hintsHeard, 100);
     EXPECT_GT(columnsHinted, 50);
+}
+
+// The page's way: the hint and the reason told to the listener alone. The
+// bytes, status and seed file are the plain game's; what is heard is what
+// --hint --why tells.
+TEST(GameEvents, AdviceForTheListenerAloneWritesNothing) {
+    for (const std::string& path : everyCase()) {
+        SCOPED_TRACE(path);
+        const Heard told = playListened(path, true, {.toListener = true});
+        const Heard plain = playListened(path, false);
+        const Heard written = playListened(path, true, {.hint = true, .why = true});
+        EXPECT_EQ(told.session, plain.session);
+        EXPECT_EQ(told.seedAfter, plain.seedAfter);
+        EXPECT_EQ(told.recorder.heard, written.recorder.heard);
+        EXPECT_EQ(told.recorder.hints, written.recorder.hints);
+        EXPECT_EQ(told.recorder.reasons, written.recorder.reasons);
+    }
 }
 
 // The sequence heard in cases that show each kind of event and ending.

@@ -150,15 +150,19 @@ Run theRun;  // all state lives for the whole run
 
 }  // namespace
 
-// The page passes the player's language as the command line's --lang, and
-// --hint and --why when it shows the hint and the reason.
+// The page passes the player's language as the command line's --lang. It is
+// told the hint and the reason at every turn, to show when asked, and its
+// text screen stays the plain game's: their lines are written only if the
+// page passes --hint or --why.
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     if (const std::optional<int> status = answerOptions(options, output, std::cerr)) {
         endOfRun(*status);
         return *status;
     }
-    startRun(theRun, input, output, options.settings);
+    RunSettings settings = options.settings;
+    settings.adviceToListener = true;
+    startRun(theRun, input, output, settings);
     theRun.listener = &pageListener;
     const int status = runProgram(theRun);
     endOfRun(status);

@@ -179,15 +179,18 @@ async function programInPage(page, transcript, args) {
     const output = [];
     const events = [];
     let offered = 0;
-    let module = null;
+    // The program's files in memory, as the page's store hands them over.
+    const files = new Map();
+    if (seed !== null) files.set(seedName, seed);
+    const store = {
+      read: (name) => (files.has(name) ? files.get(name) : null),
+      write: (name, text) => files.set(name, text),
+    };
     const status = await new Promise((resolve, reject) => {
       createVintorla({
         locateFile: () => wasm,
         arguments: programArgs,
-        preRun: [(m) => {
-          module = m;
-          if (seed !== null) m.FS.writeFile(seedName, Uint8Array.from(seed, (ch) => ch.charCodeAt(0)));
-        }],
+        vintorlaSeedStore: store,
         vintorlaShow: (bytes) => output.push(...bytes),
         vintorlaTypedBytes: async (capacity) => {
           const bytes = Uint8Array.from(input.slice(offered, offered + capacity), (ch) => ch.charCodeAt(0));
@@ -198,13 +201,7 @@ async function programInPage(page, transcript, args) {
         vintorlaEnded: resolve,
       }).catch(reject);
     });
-    let seedFile = null;
-    try {
-      seedFile = String.fromCharCode(...module.FS.readFile(seedName));
-    } catch (error) {
-      seedFile = null;
-    }
-    return { output, status, seedFile, events };
+    return { output, status, seedFile: store.read(seedName), events };
   }, transcript.input.toString('latin1'), asStored(transcript.seedBefore), args, SEED_FILE_NAME);
 }
 
@@ -254,15 +251,22 @@ for (const name of ['hint-why-level-4', 'en-hint-why-level-3']) {
   });
 }
 
-test("the page's program without the options tells no hint or reason", async (env) => {
+// Without the options the page is still told the hint and the reason, to
+// show on request; their lines stay out of the text screen, which is the
+// plain game's byte for byte.
+test("the page's program without the options tells the hint and the reason but writes neither", async (env) => {
   const transcript = loadTranscript('level-4-computer-wins');
   return {
     faults: await withSeededPage(env, null, async (page) => {
       const result = await programInPage(page, transcript, []);
       const faults = compareRun(result, transcript);
-      if (!result.events.some((event) => event.type === 'drop')) faults.push('no events heard at all');
-      const told = result.events.filter((event) => event.type === 'hint' || event.type === 'reason');
-      if (told.length > 0) faults.push(`${told.length} hint or reason events unasked`);
+      const hints = result.events.filter((event) => event.type === 'hint').length;
+      const reasons = result.events.filter((event) => event.type === 'reason').length;
+      const columnQuestions = result.events.filter((event) => event.type === 'ask' && event.question === 'column');
+      const computerDrops = result.events.filter((event) => event.type === 'drop' && event.side === 'computer');
+      if (computerDrops.length === 0) faults.push('no computer move heard');
+      if (reasons !== computerDrops.length) faults.push(`${reasons} reasons for ${computerDrops.length} computer moves`);
+      if (hints === 0 || hints > columnQuestions.length) faults.push(`${hints} hints for ${columnQuestions.length} column questions`);
       return faults;
     }),
   };
