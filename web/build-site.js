@@ -7,8 +7,9 @@
 // server sends to browsers that take them. The sources keep their names.
 //
 //   node web/build-site.js STAGE_DIR SITE_DIR
-// STAGE_DIR holds index.html, page.js, page.css, xterm.js, xterm.css,
-// vintorla.js and vintorla.wasm; SITE_DIR is made anew.
+// STAGE_DIR holds index.html, the scripts it loads (page.js and the page's
+// other parts, xterm.js, vintorla.js), page.css, xterm.css and
+// vintorla.wasm; SITE_DIR is made anew.
 'use strict';
 
 const fs = require('fs');
@@ -20,11 +21,7 @@ const { SEED_FILE_NAME } = require('./seed-file-name.js');
 
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
-// What is named by content, in an order where each file comes after the
-// files it names (the scripts fetch the WebAssembly by name).
-const FINGERPRINTED = ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'page.js'];
 const STYLE_SHEETS = ['xterm.css', 'page.css'];
-const SCRIPTS = ['vintorla.js', 'xterm.js', 'page.js'];
 const ICONS = [
   { name: 'icon-192.png', size: 192, inset: 0.06, purpose: 'any' },
   { name: 'icon-512.png', size: 512, inset: 0.06, purpose: 'any' },
@@ -139,6 +136,11 @@ async function main() {
   fs.rmSync(siteDir, { recursive: true, force: true });
   fs.mkdirSync(siteDir, { recursive: true });
 
+  // The scripts are those the page loads. What is named by content comes in
+  // an order where each file comes after the files it names (the scripts
+  // fetch the WebAssembly by name).
+  const SCRIPTS = Array.from(read('index.html').toString('utf8').matchAll(/<script src="([^"]+)"/g), (m) => m[1]);
+  const FINGERPRINTED = ['vintorla.wasm', ...SCRIPTS];
   const names = new Map();
   for (const name of FINGERPRINTED) {
     let body = read(name);
