@@ -6,7 +6,8 @@
 self.vintorlaPage = self.vintorlaPage || {};
 self.vintorlaPage.answers = (() => {
   // A second tap this soon after one taken is the same tap (a double tap),
-  // even when the game has asked again in between.
+  // even when the game has asked again in between. Keys are never doubled
+  // so: a player pressing Enter twice means it.
   const DOUBLE_TAP_MS = 400;
 
   // Taps are taken once per question: the first opens nothing more until
@@ -18,9 +19,9 @@ self.vintorlaPage.answers = (() => {
       open() { open = true; },
       close() { open = false; },
       ready: () => open && performance.now() - lastTaken >= DOUBLE_TAP_MS,
-      take() {
+      take(pointer) {
         const now = performance.now();
-        if (!open || now - lastTaken < DOUBLE_TAP_MS) return false;
+        if (!open || (pointer && now - lastTaken < DOUBLE_TAP_MS)) return false;
         open = false;
         lastTaken = now;
         return true;

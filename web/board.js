@@ -101,9 +101,9 @@ self.vintorlaPage.board = (() => {
       showCursor();
     }
 
-    function ask(column) {
+    function ask(column, pointer) {
       if (!tappable || isFull(column)) return;
-      play(column);
+      play(column, pointer);
     }
 
     grid.addEventListener('click', (event) => {
@@ -113,7 +113,7 @@ self.vintorlaPage.board = (() => {
       showCursor();
       // The second click of a double click is the same tap.
       if (event.detail > 1) return;
-      ask(cursor);
+      ask(cursor, event.detail > 0);
     });
 
     grid.addEventListener('keydown', (event) => {
@@ -122,7 +122,7 @@ self.vintorlaPage.board = (() => {
         cursor = Math.min(COLUMNS, Math.max(1, moves[event.key]));
         showCursor();
       } else if (event.key === 'Enter' || event.key === ' ') {
-        if (!event.repeat) ask(cursor);
+        if (!event.repeat) ask(cursor, false);
       } else {
         return;
       }

@@ -189,7 +189,7 @@
   const gate = parts.answers.createGate();
   const pad = parts.answers.createPad(document.getElementById('columns'));
   pad.setWords(words);
-  const board = parts.board.create(boardElement, { play: (column) => tap(String(column)) });
+  const board = parts.board.create(boardElement, { play: (column, pointer) => tap(String(column), pointer) });
   board.setWords(words);
   const log = parts.announce.createLog(document.getElementById('spoken'), { boardShown });
   const confirmDialog = document.getElementById('confirm');
@@ -395,10 +395,11 @@
   }
   term.onData(type);
 
-  // A tap types its line and Enter, as the keys would; one per question.
-  // "0" and a new language mid-game ask first.
-  async function tap(line) {
-    if (!gate.take()) return;
+  // A tap (or a button pressed from the keyboard) types its line and
+  // Enter, as the keys would; one per question. "0" and a new language
+  // mid-game ask first.
+  async function tap(line, pointer) {
+    if (!gate.take(pointer)) return;
     if (line === '0' && !await parts.answers.confirmInPage(confirmDialog, {
       question: words.confirmEnd, yes: words.confirmEndYes, no: words.confirmNo,
     })) {
@@ -411,14 +412,14 @@
   pad.onTap((line, event) => {
     // The second click of a double click is the same tap.
     if (event.detail > 1) return;
-    tap(line);
+    tap(line, event.detail > 0);
     // After a mouse click the keys go to the terminal again; a button
     // pressed from the keyboard keeps the focus, and a touch brings up no
     // on-screen keyboard.
     if (event.detail > 0 && !coarsePointer && textShown()) term.focus();
   });
   document.getElementById('again').addEventListener('click', (event) => {
-    if (event.detail <= 1) tap('');
+    if (event.detail <= 1) tap('', event.detail > 0);
   });
 
   // Another language starts a new game in it.
