@@ -234,6 +234,7 @@ for (const game of GAMES) {
           tapped.push(answer);
         }
         await page.waitForFunction(() => window.vintorla.status() !== null);
+        await page.screenshot({ path: path.join(screensDir, `board-${game.viewport.name}-${game.name}.png`) });
         const native = runNative(cp437(`${tapped.join('\n')}\n`), transcript.seedBefore);
         faults.push(...compareRun(await runResult(page), native).map((f) => `against native on the lines tapped: ${f}`));
         const drawn = await drawnBoard(page);
@@ -272,6 +273,45 @@ for (const game of GAMES) {
     };
   });
 }
+
+// Every name in the accessibility tree, its role before it.
+function treeNames(node, into = []) {
+  if (node.name) into.push(`${node.role} ${JSON.stringify(node.name)}`);
+  for (const child of node.children || []) treeNames(child, into);
+  return into;
+}
+
+// With the board shown, a screen reader finds its 42 cells, each with its
+// column, row and content, the moves said in words, and no text board.
+test('the accessibility tree holds the board\'s cells and the moves in words, not the text board', async (env) => {
+  const native = runNative(cp437('\n1\nsí\n4\n0\n'), null);
+  const [board] = textBoards(native.output).slice(-1);
+  const [, computer] = movesBetween(textBoards(native.output));
+  return {
+    faults: await withBoardPage(env, {}, async (page) => {
+      const faults = [];
+      for (const line of ['', '1', 'sí', '4']) await tapLine(page, line);
+      await waitForTaps(page);
+      const names = treeNames(await page.accessibility.snapshot({ interestingOnly: false }));
+      const cells = names.filter((name) => name.startsWith('gridcell '));
+      if (cells.length !== 42) faults.push(`${cells.length} cells in the tree`);
+      const content = (piece) => (piece === 'O' ? 'fitxa teua' : piece === 'X' ? "fitxa de l'ordinador" : 'buida');
+      for (let row = 1; row <= 6; ++row) {
+        for (let column = 1; column <= 7; ++column) {
+          let wanted = `Columna ${column}, fila ${row}: ${content(board[6 - row][column - 1])}`;
+          if (column === computer.column && row === computer.row) wanted += ", l'última tirada de l'ordinador";
+          if (!cells.includes(`gridcell ${JSON.stringify(wanted)}`)) faults.push(`no cell ${JSON.stringify(wanted)}`);
+        }
+      }
+      for (const said of ['Tires a la columna 4, fila 1.', `L'ordinador tira a la columna ${computer.column}, fila ${computer.row}.`, 'En quina columna tires?']) {
+        if (!names.some((name) => name.includes(JSON.stringify(said)))) faults.push(`${JSON.stringify(said)} is not in the tree`);
+      }
+      const drawing = names.filter((name) => /\| \||-{10}/.test(name));
+      if (drawing.length > 0) faults.push(`the text board is in the tree: ${drawing.slice(0, 2)}`);
+      return faults;
+    }),
+  };
+});
 
 // What is said for each kind of end, in both languages: the line's
 // direction in words, a loss, a draw, a game ended.
