@@ -1,6 +1,7 @@
 // What differs between the systems the game runs on: the seed file's
-// descriptors and the standard streams. platform_posix.cpp and
-// platform_windows.cpp implement it; CMake builds the one for the target.
+// descriptors and the standard streams. platform_posix.cpp,
+// platform_windows.cpp and platform_web.cpp (the page's storage) implement
+// it; CMake builds the one for the target.
 #pragma once
 
 #include <cstddef>

@@ -71,11 +71,6 @@ void testForFour(Run& run, char piece) {
     run.game.winFlag = true;
 }
 
-void clearColumnFlags(GameState& game, int c) {
-    game.unsafeColumns[static_cast<std::size_t>(c)] = 0;
-    game.reservedColumns[static_cast<std::size_t>(c)] = 0;
-}
-
 // Start-up, the pause and the level question. False: the run has ended.
 bool startUp(Run& run) {
     Console& console = run.console;
@@ -104,6 +99,7 @@ bool startUp(Run& run) {
         const IoOutcome outcome = readInteger(console, game.difficultyLevel);
         if (outcome == IoOutcome::Stopped) return false;
         if (outcome == IoOutcome::Resumed || game.difficultyLevel < 1) continue;
+        run.computer.level = game.difficultyLevel;
         return true;
     }
 }
@@ -153,7 +149,7 @@ Next humanTurn(Run& run) {
         }
         writeEmptyRecords(console, 5);
         dropPiece(game.position, c, HUMAN_PIECE);
-        clearColumnFlags(game, c);
+        clearColumnFlags(run.computer, c);
         tellDropped(run, Side::Human, c);
         testForFour(run, HUMAN_PIECE);
         if (game.winFlag) {
@@ -168,8 +164,9 @@ Next humanTurn(Run& run) {
 Next computerTurn(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
-    game.computerTurns += 1;
-    game.lastHumanColumn = game.humanColumn;
+    SideState& computer = run.computer;
+    computer.turns += 1;
+    computer.opponentLastColumn = game.humanColumn;
     game.chosenColumn = 0;
     if (boardIsFull(game)) {
         drawBoard(console, game.position, game.markerRow);
@@ -177,9 +174,9 @@ Next computerTurn(Run& run) {
         tellEnd(run, Ending::Draw);
         return Next::End;
     }
-    if (!chooseComputerMove(game, run.searches, randomColumnOf(run))) return stopped(run);
+    if (!chooseComputerMove(game.position, computer, game.chosenColumn)) return stopped(run);
     const int c = game.chosenColumn;
-    clearColumnFlags(game, c);
+    clearColumnFlags(computer, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
     dropPiece(game.position, c, COMPUTER_PIECE);
     tellDropped(run, Side::Computer, c);

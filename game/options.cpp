@@ -1,15 +1,15 @@
 #include "game/options.h"
 
+#include <array>
 #include <ostream>
-#include <string_view>
 
 #include "game/random_column.h"
 
 namespace {
 
-constexpr std::string_view LANGUAGE_OPTION = "--lang=";
-
-// The usage, around the seed file's name.
+// The usage, around the seed file's name: the synopsis first, one line per
+// form, then one line per option. The man page's synopsis is held to it by
+// the tests.
 constexpr std::string_view USAGE_BEFORE_SEED_FILE =
     "Usage: vintorla [--lang=ca|en]\n"
     "       vintorla --help | --version\n"
@@ -17,6 +17,11 @@ constexpr std::string_view USAGE_BEFORE_SEED_FILE =
     "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"
     "a dialogue on the terminal, in Catalan; --lang=en plays it in English\n"
     "(--lang=ca, the default, in Catalan).\n"
+    "\n"
+    "  --lang=ca|en   the dialogue's language (also --lang ca, --lang en)\n"
+    "  -h, --help     this help\n"
+    "  -V, --version  the version\n"
+    "\n"
     "The state of its random choices is kept in the file ";
 constexpr std::string_view USAGE_AFTER_SEED_FILE =
     " in the\n"
@@ -25,37 +30,126 @@ constexpr std::string_view USAGE_AFTER_SEED_FILE =
     "Exit status: 0 when a game ends; 1 when a console read or the seed file\n"
     "fails and the failure report is written; 2 for a wrong argument.\n";
 
-std::optional<Language> languageNamed(std::string_view code) {
-    if (code == "ca") return Language::Catalan;
-    if (code == "en") return Language::English;
-    return std::nullopt;
+bool setLanguage(Options& options, std::string_view code) {
+    if (code == "ca") {
+        options.settings.language = Language::Catalan;
+    } else if (code == "en") {
+        options.settings.language = Language::English;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool askForHelp(Options& options, std::string_view) {
+    options.request = Request::Help;
+    return true;
+}
+
+bool askForVersion(Options& options, std::string_view) {
+    options.request = Request::Version;
+    return true;
+}
+
+// A new option is one row here and its line in the usage (and the man page).
+constexpr std::array OPTION_ROWS = {
+    OptionRow{"--lang", 0, true, false, "language", setLanguage},
+    OptionRow{"--help", 'h', false, true, {}, askForHelp},
+    OptionRow{"--version", 'V', false, true, {}, askForVersion},
+};
+
+// The row an argument names, and its joined value if it has one.
+struct Named {
+    std::size_t row = OPTION_ROWS.size();  // none
+    bool joined = false;
+    std::string_view value;
+};
+
+Named rowNamedBy(std::string_view argument) {
+    for (std::size_t i = 0; i < OPTION_ROWS.size(); ++i) {
+        const OptionRow& row = OPTION_ROWS[i];
+        if (row.shortName != 0 && argument.size() == 2 && argument[0] == '-' && argument[1] == row.shortName) {
+            return {i, false, {}};
+        }
+        if (!argument.starts_with(row.longName)) continue;
+        const std::string_view rest = argument.substr(row.longName.size());
+        if (rest.empty()) return {i, false, {}};
+        if (rest[0] == '=') return {i, true, rest.substr(1)};
+    }
+    return {};
+}
+
+Options refused(Fault fault, std::string_view option, std::string_view argument) {
+    Options options;
+    options.request = Request::Wrong;
+    options.wrong = {fault, option, argument};
+    return options;
 }
 
 void writeUsage(std::ostream& stream) {
     stream << USAGE_BEFORE_SEED_FILE << SEED_FILE_NAME << USAGE_AFTER_SEED_FILE << std::flush;
 }
 
+void writeFault(std::ostream& stream, const WrongArgument& wrong) {
+    switch (wrong.fault) {
+    case Fault::None:
+        break;
+    case Fault::UnknownOption:
+        stream << "unknown option '" << wrong.argument << "'";
+        break;
+    case Fault::UnexpectedArgument:
+        stream << "unexpected argument '" << wrong.argument << "'";
+        break;
+    case Fault::NeedsValue:
+        stream << wrong.option << " needs a value";
+        break;
+    case Fault::TakesNoValue:
+        stream << wrong.option << " takes no value";
+        break;
+    case Fault::UnknownValue:
+        for (const OptionRow& row : OPTION_ROWS) {
+            if (row.longName == wrong.option) stream << "unknown " << (row.valueKind.empty() ? "value" : row.valueKind);
+        }
+        stream << " '" << wrong.argument << "'";
+        break;
+    case Fault::GivenTwice:
+        stream << wrong.option << " given twice";
+        break;
+    case Fault::NotAlone:
+        stream << wrong.option << " takes no other argument";
+        break;
+    }
+}
+
 }  // namespace
+
+std::span<const OptionRow> optionRows() { return OPTION_ROWS; }
 
 Options parseOptions(int argc, const char* const* argv) {
     Options options;
-    if (argc == 2) {
-        const std::string_view only = argv[1];
-        if (only == "--help") options.request = Request::Help;
-        if (only == "--version") options.request = Request::Version;
-        if (options.request != Request::Play) return options;
-    }
-    bool languageGiven = false;
+    std::array<bool, OPTION_ROWS.size()> given{};
+    const OptionRow* alone = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        const std::optional<Language> language =
-            argument.starts_with(LANGUAGE_OPTION) ? languageNamed(argument.substr(LANGUAGE_OPTION.size()))
-                                                  : std::nullopt;
-        // Given twice, the language would depend on which one wins.
-        if (!language || languageGiven) return Options{Request::Wrong, {}};
-        options.settings.language = *language;
-        languageGiven = true;
+        const Named named = rowNamedBy(argument);
+        if (named.row == OPTION_ROWS.size()) {
+            const bool looksLikeOption = argument.size() > 1 && argument[0] == '-';
+            return refused(looksLikeOption ? Fault::UnknownOption : Fault::UnexpectedArgument, {}, argument);
+        }
+        const OptionRow& row = OPTION_ROWS[named.row];
+        // Given twice, the setting would depend on which one wins.
+        if (given[named.row]) return refused(Fault::GivenTwice, row.longName, argument);
+        given[named.row] = true;
+        std::string_view value = named.value;
+        if (row.takesValue && !named.joined) {
+            if (i + 1 == argc) return refused(Fault::NeedsValue, row.longName, argument);
+            value = argv[++i];
+        }
+        if (!row.takesValue && named.joined) return refused(Fault::TakesNoValue, row.longName, argument);
+        if (!row.set(options, value)) return refused(Fault::UnknownValue, row.longName, value);
+        if (row.standsAlone && alone == nullptr) alone = &row;
     }
+    if (alone != nullptr && argc > 2) return refused(Fault::NotAlone, alone->longName, {});
     return options;
 }
 
@@ -72,6 +166,8 @@ std::optional<int> answerOptions(const Options& options, std::ostream& out, std:
     case Request::Wrong:
         break;
     }
-    writeUsage(err);
+    err << "vintorla: ";
+    writeFault(err, options.wrong);
+    err << "\nTry 'vintorla --help' for more information.\n" << std::flush;
     return 2;
 }

@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "console/platform.h"
 #include "game/dialogue.h"
@@ -11,21 +13,57 @@
 struct RunSettings {
     Language language = Language::Catalan;
     DirectoryHandle directory = CURRENT_DIRECTORY;  // where the seed file lives
+    bool operator==(const RunSettings&) const = default;
 };
 
 // Play a game, answer --help or --version, or refuse the command line.
 enum class Request { Play, Help, Version, Wrong };
 
+// Which rule a refused command line broke.
+enum class Fault {
+    None,
+    UnknownOption,       // starts with '-' and is no option's name
+    UnexpectedArgument,  // not an option at all
+    NeedsValue,          // the option is the last argument, its value missing
+    TakesNoValue,        // --help=...
+    UnknownValue,        // a value the option does not take
+    GivenTwice,
+    NotAlone,  // --help or --version with other arguments
+};
+
+// The first wrong argument. The views point into argv.
+struct WrongArgument {
+    Fault fault = Fault::None;
+    std::string_view option;    // the option's long name, for a fault of a known option
+    std::string_view argument;  // what was typed: the argument, or the refused value
+};
+
 struct Options {
     Request request = Request::Play;
     RunSettings settings;
+    WrongArgument wrong;  // for Request::Wrong
 };
 
-// Reads the arguments after the program's name. --help and --version stand
-// alone; --lang=ca or --lang=en may be given once; anything else is wrong.
+// One row per option; parseOptions knows no option but through this table.
+// A value is joined (--lang=en) or the next argument (--lang en).
+struct OptionRow {
+    std::string_view longName;   // "--lang"
+    char shortName;              // 'h' for -h; 0 for none
+    bool takesValue;
+    bool standsAlone;            // no other argument may come with it
+    std::string_view valueKind;  // a refused value is an "unknown <valueKind>"
+    // Sets what the option asks for; false for a value it does not take.
+    bool (*set)(Options& options, std::string_view value);
+};
+
+std::span<const OptionRow> optionRows();
+
+// Reads the arguments after the program's name, each option at most once;
+// anything else is Wrong, with the first wrong argument.
 Options parseOptions(int argc, const char* const* argv);
 
-// What a request other than Play ends with: the help or the version on
-// `out` and status 0, the usage on `err` and status 2. Nothing for Play: the
-// game goes on.
+// What a request other than Play ends with: the usage or the version on
+// `out` and status 0; for a wrong command line, a line naming what is
+// wrong and one pointing to --help on `err`, and status 2. Nothing for
+// Play: the game goes on.
 std::optional<int> answerOptions(const Options& options, std::ostream& out, std::ostream& err);

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "console/seed_channel.h"
-#include "game/run.h"
 
 // Every expression is evaluated in Extended in the order written, and rounded
 // to float when stored. The draw is defined in the x87 format (64-bit
@@ -51,26 +50,34 @@ std::int32_t shapeToColumn(float fraction) {
 
 namespace {
 
+// Neither flag set: the acceptance test's first rule, tested in the draw
+// loop itself since most drawn columns pass by it.
+bool unflagged(const SideState& side, int c) {
+    const auto column = static_cast<std::size_t>(c);
+    return side.unsafeColumns[column] != 1 && side.reservedColumns[column] != 1;
+}
+
 // Take an unflagged column; when every open column is flagged, one that is
 // only reserved; when every open column is unsafe, any.
-bool passesAcceptanceTest(const GameState& game, RandomState& random, int c) {
+bool passesAcceptanceTest(const Position& position, const SideState& side, RandomState& random, int c) {
     const auto column = static_cast<std::size_t>(c);
-    if (game.unsafeColumns[column] != 1 && game.reservedColumns[column] != 1) return true;
+    if (unflagged(side, c)) return true;
     random.unsafeCount = 0;
     random.openCount = 0;
     random.flaggedCount = 0;
     for (int k = 1; k <= BOARD_COLUMNS; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        if (game.unsafeColumns[i] == 1) ++random.unsafeCount;
-        if (game.reservedColumns[i] == 1 || game.unsafeColumns[i] == 1) ++random.flaggedCount;
-        if (game.position.heights[i] < BOARD_ROWS) ++random.openCount;
+        if (side.unsafeColumns[i] == 1) ++random.unsafeCount;
+        if (side.reservedColumns[i] == 1 || side.unsafeColumns[i] == 1) ++random.flaggedCount;
+        if (position.heights[i] < BOARD_ROWS) ++random.openCount;
     }
     if (random.unsafeCount == random.openCount) return true;
-    return random.flaggedCount == random.openCount && game.unsafeColumns[column] != 1;
+    return random.flaggedCount == random.openCount && side.unsafeColumns[column] != 1;
 }
 
+
 // Loads SeedValue from the file, or recreates the file. False: run ended.
-bool loadSeedValue(Run& run) {
+bool loadSeedValue(DrawState& run) {
     RandomState& random = run.random;
     random.seedValue = 0.0F;
     armResumePoint(run.console);
@@ -91,7 +98,7 @@ bool loadSeedValue(Run& run) {
 }
 
 // Rewrites the file with the value of this pass. No resume point: a failure ends the run.
-bool saveSeed(Run& run) {
+bool saveSeed(DrawState& run) {
     return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING_FILE) == IoOutcome::Done &&
            writeReal(run.console, run.channel, run.random.savedSeed) == IoOutcome::Done &&
            closeFileChannel(run.console, run.channel) == IoOutcome::Done;
@@ -99,8 +106,7 @@ bool saveSeed(Run& run) {
 
 }  // namespace
 
-bool pickRandomColumn(Run& run) {
-    GameState& game = run.game;
+bool pickRandomColumn(DrawState& run, const Position& position, const SideState& side, Column& chosen) {
     RandomState& random = run.random;
     if (!loadSeedValue(run)) return false;
     for (int pass = 1;; ++pass) {
@@ -109,22 +115,20 @@ bool pickRandomColumn(Run& run) {
         random.savedSeed = random.seedValue;
         random.seedValue = fractionOfHundredfold(random.seedValue, random.integerPart);
         if (!saveSeed(run)) return false;
-        game.chosenColumn = shapeToColumn(random.seedValue);
-        if (heightOf(game.position, game.chosenColumn) < BOARD_ROWS &&
-            passesAcceptanceTest(game, random, game.chosenColumn)) {
+        // Kept in a register until accepted: `chosen` could be any int to the compiler.
+        const Column drawn = shapeToColumn(random.seedValue);
+        if (heightOf(position, drawn) < BOARD_ROWS &&
+            (unflagged(side, drawn) || passesAcceptanceTest(position, side, random, drawn))) {
+            chosen = drawn;
             return true;
         }
         if (pass == DRAW_PASS_LIMIT) break;
     }
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.position, c) < BOARD_ROWS && passesAcceptanceTest(game, random, c)) {
-            game.chosenColumn = c;
+        if (heightOf(position, c) < BOARD_ROWS && passesAcceptanceTest(position, side, random, c)) {
+            chosen = c;
             return true;
         }
     }
     return true;  // unreachable while a column has room: some open column always passes
-}
-
-RandomColumnSource randomColumnOf(Run& run) {
-    return {[](void* owner) { return pickRandomColumn(*static_cast<Run*>(owner)); }, &run};
 }

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "opponent/pipeline.h"
-
-struct Run;
+#include "board/board.h"
+#include "console/console.h"
+#include "console/seed_channel.h"
+#include "opponent/side_state.h"
 
 inline constexpr std::string_view SEED_FILE_NAME = "vintorla.num";
 inline constexpr float SEED_IF_ZERO = 0.6F;
@@ -35,11 +36,18 @@ float nextSeedValue(float seedValue);                        // (1 - s) * rate *
 float fractionOfHundredfold(float seedValue, std::int32_t& integerPart);
 std::int32_t shapeToColumn(float fraction);
 
-// Reads the seed file (recreating it when missing or unreadable), draws until a
-// column has room and passes the flag test, rewriting the file after every
-// draw, and leaves the column in ChosenColumn. False when the run has ended
-// with a failure report.
-bool pickRandomColumn(Run& run);
+// What the draw works with: the console (for a failure report), the seed
+// file's channel and the generator's variables. The run is one (it holds
+// them for the whole run), so the draw reaches all three through one
+// reference, as cheaply as the move's other steps.
+struct DrawState {
+    Console console;
+    FileChannel channel;
+    RandomState random;
+};
 
-// pickRandomColumn on this run, as the computer's move calls it.
-RandomColumnSource randomColumnOf(Run& run);
+// Reads the seed file (recreating it when missing or unreadable), draws until a
+// column has room and passes the side's flag test, rewriting the file after
+// every draw, and leaves the column in `chosen`. False when the run has
+// ended with a failure report.
+bool pickRandomColumn(DrawState& run, const Position& position, const SideState& side, Column& chosen);

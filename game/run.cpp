@@ -7,6 +7,15 @@ void startRun(Run& run, std::istream& input, std::ostream& output, const RunSett
     run.settings = settings;
     run.console = makeConsole(input, output);
     run.channel.directory = settings.directory;
+    run.computer.random = randomColumnOf(run);
+}
+
+RandomColumnSource randomColumnOf(Run& run) {
+    return {[](void* owner, const Position& position, const SideState& side, Column& column) {
+                Run& self = *static_cast<Run*>(owner);
+                return pickRandomColumn(self, position, side, column);
+            },
+            &run};
 }
 
 int runProgram(Run& run) {

@@ -6,24 +6,26 @@
 
 #include "console/console.h"
 #include "console/seed_channel.h"
-#include "board/game_state.h"
 #include "game/events.h"
+#include "game/game_state.h"
 #include "game/options.h"
 #include "game/random_column.h"
-#include "opponent/search_memory.h"
+#include "opponent/side_state.h"
 
-struct Run {
+// The console, the seed file's channel and the draw's variables come from
+// DrawState.
+struct Run : DrawState {
     RunSettings settings;
-    Console console;
-    FileChannel channel;
     GameState game;
-    RandomState random;
-    SearchMemory searches;
+    SideState computer;  // its random source is this run's seed file
     GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
 };
 
 // A fresh run on these streams, played with these settings.
 void startRun(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings = {});
+
+// The run's seed file as a side's random source.
+RandomColumnSource randomColumnOf(Run& run);
 
 // Plays one game and ends the run: the channel closed, the last line ended.
 // Returns the exit status: 0 for a normal end, 1 after a failure report.

@@ -66,11 +66,10 @@ constexpr Step MOVE_STEPS[] = {
 
 // When the computer's 2nd or 3rd turn answers a human move in a middle
 // column, it plays on top of it; ComputerTurns = 4 keeps this to once a game.
-std::optional<Column> applyOpeningRule(GameState& game) {
-    if ((game.computerTurns == 2 || game.computerTurns == 3) && game.lastHumanColumn > 2 &&
-        game.lastHumanColumn < 6) {
-        game.computerTurns = 4;
-        return game.lastHumanColumn;
+std::optional<Column> applyOpeningRule(SideState& side) {
+    if ((side.turns == 2 || side.turns == 3) && side.opponentLastColumn > 2 && side.opponentLastColumn < 6) {
+        side.turns = 4;
+        return side.opponentLastColumn;
     }
     return std::nullopt;
 }
@@ -79,62 +78,61 @@ std::optional<Column> applyOpeningRule(GameState& game) {
 // are constants there and the table costs no more than the calls written
 // out one after the other. False when the random column has ended the run.
 template <std::size_t I, bool counted>
-bool runStep(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn, StepRuns* runs) {
+bool runStep(const Position& position, SideState& side, Column& chosen, StepRuns* runs) {
     constexpr Step step = MOVE_STEPS[I];
-    if (step.fromLevel > 1 && game.difficultyLevel < step.fromLevel) return true;  // level 1 rows: no test
-    if (step.runs == Runs::WhileNothingChosen && game.chosenColumn != 0) return true;
+    if (step.fromLevel > 1 && side.level < step.fromLevel) return true;  // level 1 rows: no test
+    if (step.runs == Runs::WhileNothingChosen && chosen != 0) return true;
     if constexpr (counted) ++(*runs)[step.number];
-    const Position& position = game.position;
+    SearchMemory& memory = side.memory;
     std::optional<Column> found;
     switch (step.search) {
     case Search::ColumnHazards:
-        computeColumnHazards(memory, position, step.side, game.unsafeColumns, game.reservedColumns);
+        computeColumnHazards(memory, position, step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::WinningColumn:
         found = findWinningColumn(memory, position, step.side);
         break;
     case Search::DoubleThreat:
-        found = findDoubleThreatColumn(memory, position, step.side, game.unsafeColumns, game.reservedColumns);
+        found = findDoubleThreatColumn(memory, position, step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::OpeningRule:
-        found = applyOpeningRule(game);
+        found = applyOpeningRule(side);
         break;
     case Search::StackedThreat:
-        found = findStackedThreatMove(memory, position, step.side, game.unsafeColumns, StackedThreatMode::Record);
+        found = findStackedThreatMove(memory, position, step.side, side.unsafeColumns, StackedThreatMode::Record);
         break;
     case Search::ForcingStack:
-        found = findForcingStackMove(memory, position, step.side, game.unsafeColumns);
+        found = findForcingStackMove(memory, position, step.side, side.unsafeColumns);
         break;
     case Search::StackFill:
-        found = findStackFillColumn(memory, position, game.unsafeColumns);
+        found = findStackFillColumn(memory, position, side.unsafeColumns);
         break;
     case Search::LineBuilding:
-        found = findLineBuildingColumn(position, step.side, game.unsafeColumns, game.reservedColumns);
+        found = findLineBuildingColumn(position, step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::RandomColumn:
-        return randomColumn.draw(randomColumn.owner);
+        return side.random.draw(side.random.owner, position, side, chosen);
     }
     // For every step alike: a column found replaces the choice, and nothing
     // found leaves the choice as it was.
-    if (found) game.chosenColumn = *found;
+    if (found) chosen = *found;
     return true;
 }
 
 template <bool counted, std::size_t... I>
-bool runSteps(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn, StepRuns* runs,
+bool runSteps(const Position& position, SideState& side, Column& chosen, StepRuns* runs,
               std::index_sequence<I...>) {
-    return (runStep<I, counted>(game, memory, randomColumn, runs) && ...);
+    return (runStep<I, counted>(position, side, chosen, runs) && ...);
 }
 
 constexpr auto ALL_STEPS = std::make_index_sequence<std::size(MOVE_STEPS)>{};
 
 }  // namespace
 
-bool chooseComputerMove(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn) {
-    return runSteps<false>(game, memory, randomColumn, nullptr, ALL_STEPS);
+bool chooseComputerMove(const Position& position, SideState& side, Column& chosen) {
+    return runSteps<false>(position, side, chosen, nullptr, ALL_STEPS);
 }
 
-bool chooseComputerMoveCounted(GameState& game, SearchMemory& memory, RandomColumnSource randomColumn,
-                               StepRuns& runs) {
-    return runSteps<true>(game, memory, randomColumn, &runs, ALL_STEPS);
+bool chooseComputerMoveCounted(const Position& position, SideState& side, Column& chosen, StepRuns& runs) {
+    return runSteps<true>(position, side, chosen, &runs, ALL_STEPS);
 }

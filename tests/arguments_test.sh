@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The options: each argument case gives its text on the expected stream only,
 # the expected exit status, and leaves the seed file (present or missing)
-# exactly as it was. The only option of the game itself is its language.
+# exactly as it was. The usage is the program's own (--help); a wrong
+# argument is named on one line, with one more pointing to --help.
 set -u
 game=$(realpath "$1") version=$2
 seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
@@ -11,11 +12,13 @@ seed=$'   7.980000E-001\r\n'
 fail=0
 
 printf '%s' "$seed" > "$work/seed"
+"$game" --help > "$work/help"
+printf 'vintorla %s\n' "$version" > "$work/version"
 
-# expect STREAM STATUS FIRST-LINE ARGUMENTS...: STREAM is out or err, where
-# the whole text goes, starting with FIRST-LINE; the other stays empty.
+# expect STREAM STATUS TEXT ARGUMENTS...: STREAM is out or err, which holds
+# exactly the file TEXT; the other stays empty.
 expect() {
-  local stream=$1 status=$2 first=$3
+  local stream=$1 status=$2 text=$3
   shift 3
   local args=("$@")
   local name="vintorla ${args[*]@Q}" got
@@ -27,8 +30,8 @@ expect() {
     [ "$got" = "$status" ] || { echo "$name: exit status $got, expected $status"; fail=1; }
     local quiet=err
     [ "$stream" = err ] && quiet=out
-    [ "$(head -n 1 "$work/$stream")" = "$first" ] ||
-      { echo "$name: std$stream starts '$(head -n 1 "$work/$stream")', expected '$first'"; fail=1; }
+    cmp -s "$work/$stream" "$text" ||
+      { echo "$name: std$stream is '$(cat "$work/$stream")', expected '$(cat "$text")'"; fail=1; }
     [ -s "$work/$quiet" ] && { echo "$name: something on std$quiet"; fail=1; }
     if [ "$seeded" = yes ]; then
       [ "$(ls -A "$work/play")" = "$seed_file" ] && cmp -s "$work/play/$seed_file" "$work/seed" ||
@@ -39,38 +42,66 @@ expect() {
   done
 }
 
-usage='Usage: vintorla [--lang=ca|en]'
-expect out 0 "$usage"               --help
-expect out 0 "vintorla $version"    --version
-expect err 2 "$usage"               -h
-expect err 2 "$usage"               -V
-expect err 2 "$usage"               --hel
-expect err 2 "$usage"               --versions
-expect err 2 "$usage"               --help --version
-expect err 2 "$usage"               --version extra
-expect err 2 "$usage"               ''
-expect err 2 "$usage"               -
-expect err 2 "$usage"               --
-expect err 2 "$usage"               1
-expect err 2 "$usage"               --lang=fr
-expect err 2 "$usage"               --lang=EN
-expect err 2 "$usage"               --lang=
-expect err 2 "$usage"               --lang
-expect err 2 "$usage"               --lang en
-expect err 2 "$usage"               --lang=en --lang=en
-expect err 2 "$usage"               --lang=en --help
-expect err 2 "$usage"               --version --lang=ca
-expect err 2 "$usage"               --lang=ca extra
+# refused SAYS ARGUMENTS...: the line naming what is wrong, the pointer to
+# --help, status 2.
+refused() {
+  printf 'vintorla: %s\nTry '\''vintorla --help'\'' for more information.\n' "$1" > "$work/refusal"
+  shift
+  expect err 2 "$work/refusal" "$@"
+}
+
+expect out 0 "$work/help"           --help
+expect out 0 "$work/help"           -h
+expect out 0 "$work/version"        --version
+expect out 0 "$work/version"        -V
+refused "unknown option '--bogus'"  --bogus
+refused "unknown option '--hel'"    --hel
+refused "unknown option '--versions'" --versions
+refused "unknown option '-x'"       -x
+refused "unknown option '-hV'"      -hV
+refused "unknown option '--'"       --
+refused "unexpected argument '-'"   -
+refused "unexpected argument ''"    ''
+refused "unexpected argument '1'"   1
+refused "--help takes no other argument" --help --version
+refused "unexpected argument 'extra'" --version extra
+refused "unknown language 'fr'"     --lang=fr
+refused "unknown language 'fr'"     --lang fr
+refused "unknown language 'EN'"     --lang=EN
+refused "unknown language ''"       --lang=
+refused "--lang needs a value"      --lang
+refused "--lang given twice"        --lang=en --lang=en
+refused "--lang given twice"        --lang en --lang=ca
+refused "--help takes no other argument" --lang=en --help
+refused "--version takes no other argument" --version --lang=ca
+refused "unexpected argument 'extra'" --lang=ca extra
 
 # The usage says what the game is, its language option, where the seed file
 # lives and what the exit status means; --version is one line.
-"$game" --help > "$work/help"
+head -n 1 "$work/help" | grep -q '^Usage: vintorla ' || { echo "--help does not start with its usage"; fail=1; }
 for text in 'four in a row' '[--lang=ca|en]' '--lang=en' "$seed_file" 'current directory' 'Exit status'; do
   grep -q -F -e "$text" "$work/help" || { echo "--help does not say: $text"; fail=1; }
 done
-[ "$("$game" --version | wc -l)" = 1 ] || { echo "--version is not one line"; fail=1; }
-"$game" -x 2> "$work/usage-err"
-cmp -s "$work/help" "$work/usage-err" || { echo "the usage on stderr differs from --help's"; fail=1; }
+[ "$(wc -l < "$work/version")" = 1 ] || { echo "--version is not one line"; fail=1; }
+
+# The language as the next argument plays the same game as joined to its
+# option: the same bytes, status and seed file (here the title in English,
+# then the end of the input). play NAME ARGUMENTS... puts a run's output,
+# status and seed file into NAME.
+play() {
+  local name=$1
+  shift
+  rm -rf "$work/play"; mkdir "$work/play"
+  printf '%s' "$seed" > "$work/play/$seed_file"
+  (cd "$work/play" && printf '\n' | "$game" "$@" > "$work/$name" 2>&1
+   echo "status $?" >> "$work/$name"; cat "$seed_file" >> "$work/$name")
+}
+play joined --lang=en
+play two-words --lang en
+play catalan --lang=ca
+cmp -s "$work/joined" "$work/two-words" || { echo "--lang en does not play as --lang=en does"; fail=1; }
+cmp -s "$work/joined" "$work/catalan" && { echo "--lang=en plays as --lang=ca does"; fail=1; }
+grep -q -F 'presents:' "$work/joined" || { echo "--lang=en does not play in English"; fail=1; }
 
 [ "$fail" = 0 ] && echo "arguments: every case on its stream, with its status, the seed file untouched"
 exit "$fail"

@@ -55,9 +55,9 @@ Heard playListened(const std::string& caseDirectory, bool listen = true) {
     ScratchDirectory directory;
     Heard heard;
     if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) directory.write(SEED_FILE_NAME, *seed);
-    const auto settings = transcriptCaseSettings(caseDirectory);
-    RunFixture fixture(*readWholeFile(caseDirectory + "/input"), directory.fd(),
-                       settings ? settings->language : Language::Catalan);
+    RunSettings settings = transcriptCaseSettings(caseDirectory);
+    settings.directory = directory.fd();
+    RunFixture fixture(*readWholeFile(caseDirectory + "/input"), settings);
     if (listen) fixture.run->listener = &heard.recorder;
     heard.session.status = runProgram(*fixture.run);
     heard.session.output = fixture.output();

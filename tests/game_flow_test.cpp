@@ -216,13 +216,14 @@ TEST_P(PlayedColumnFlags, AreClearedWhenAPieceLands) {
     GameState& game = fixture.run->game;
     const Position position = positionFromPicture(c.picture);
     game.position = position;
-    game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
-    game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
+    SideState& computer = fixture.run->computer;
+    computer.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
+    computer.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)] = 1;
     EXPECT_EQ(runProgram(*fixture.run), 0);
     EXPECT_EQ(heightOf(game.position, c.flaggedColumn), heightOf(position, c.flaggedColumn) + 1)
         << "the column was played";
-    EXPECT_EQ(game.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
-    EXPECT_EQ(game.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
+    EXPECT_EQ(computer.unsafeColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
+    EXPECT_EQ(computer.reservedColumns[static_cast<std::size_t>(c.flaggedColumn)], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,20 +46,20 @@ TEST(NoAllocation, ChoosingAMoveAllocatesNothingInAnyStep) {
             for (int level = 1; level <= 4; ++level) {
                 ScratchDirectory directory;  // the random fallback writes its seed file here
                 RunFixture fixture("", directory.fd());
-                GameState& game = fixture.run->game;
-                game.position = positionFromMoves(turn.moves);
-                game.difficultyLevel = level;
-                game.computerTurns = turn.computerTurns;
-                game.lastHumanColumn = turn.lastHumanColumn;
+                const Position position = positionFromMoves(turn.moves);
+                SideState& computer = fixture.run->computer;
+                computer.level = level;
+                computer.turns = turn.computerTurns;
+                computer.opponentLastColumn = turn.lastHumanColumn;
+                Column chosen = 0;
                 const long before = allocations.load();
-                const bool ok =
-                    chooseComputerMoveCounted(game, fixture.run->searches, randomColumnOf(*fixture.run), runs);
+                const bool ok = chooseComputerMoveCounted(position, computer, chosen, runs);
                 const long during = allocations.load() - before;
                 EXPECT_TRUE(ok);
                 EXPECT_EQ(during, 0) << "moves " << turn.moves << ", turn " << turn.computerTurns << ", level "
                                      << level;
-                EXPECT_GE(game.chosenColumn, 1);
-                EXPECT_LE(game.chosenColumn, 7);
+                EXPECT_GE(chosen, 1);
+                EXPECT_LE(chosen, 7);
             }
         }
     }
@@ -76,11 +76,12 @@ TEST(NoAllocation, ChoosingAMoveAllocatesNothingInAnyStep) {
 TEST(NoAllocation, TheStepCountsFollowTheGates) {
     ScratchDirectory directory;
     RunFixture fixture("", directory.fd());
-    GameState& game = fixture.run->game;
-    game.difficultyLevel = 1;
-    game.computerTurns = 1;
+    SideState& computer = fixture.run->computer;
+    computer.level = 1;
+    computer.turns = 1;
     StepRuns runs{};
-    ASSERT_TRUE(chooseComputerMoveCounted(game, fixture.run->searches, randomColumnOf(*fixture.run), runs));
+    Column chosen = 0;
+    ASSERT_TRUE(chooseComputerMoveCounted(Position{}, computer, chosen, runs));
     EXPECT_EQ(runs, (StepRuns{0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1}));
 }
 

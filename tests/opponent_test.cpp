@@ -53,19 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
 struct Turn {
     ScratchDirectory directory;
     RunFixture fixture{"", directory.fd()};
-    GameState& game() { return fixture.run->game; }
+    SideState& side() { return fixture.run->computer; }
+    Position position;
 
-    Turn(const Position& position, int computerTurns, int lastHumanColumn, int level = 1) {
-        game().position = position;
-        game().computerTurns = computerTurns;
-        game().lastHumanColumn = lastHumanColumn;
-        game().difficultyLevel = level;
-        game().chosenColumn = 0;
+    Turn(const Position& played, int computerTurns, int lastHumanColumn, int level = 1) : position(played) {
+        side().turns = computerTurns;
+        side().opponentLastColumn = lastHumanColumn;
+        side().level = level;
     }
     std::int32_t choose() {
-        EXPECT_TRUE(chooseComputerMove(game(), fixture.run->searches, randomColumnOf(*fixture.run)));
+        Column chosen = 0;
+        EXPECT_TRUE(chooseComputerMove(position, side(), chosen));
         EXPECT_EQ(fixture.output(), "");
-        return game().chosenColumn;
+        return chosen;
     }
 };
 
@@ -163,10 +163,10 @@ TEST_P(OpeningRule, AnswersOnTopOfAMiddleColumnOnTheSecondOrThirdTurn) {
         const std::int32_t column = turn.choose();
         if (c.fires) {
             EXPECT_EQ(column, c.lastHumanColumn);
-            EXPECT_EQ(turn.game().computerTurns, 4);
+            EXPECT_EQ(turn.side().turns, 4);
             EXPECT_FALSE(turn.directory.read(SEED_FILE_NAME));
         } else {
-            EXPECT_EQ(turn.game().computerTurns, c.computerTurns);
+            EXPECT_EQ(turn.side().turns, c.computerTurns);
             // At level 1 nothing else answers these positions.
             if (level == 1) {
                 EXPECT_TRUE(turn.directory.read(SEED_FILE_NAME)) << "the column was drawn";
@@ -190,7 +190,7 @@ TEST(Pipeline, OpeningRuleGivesWayToAnOwnWin) {
     // The computer has three in column 7 on its third turn after the human's 4.
     Turn turn(positionFromPicture({".......", ".......", ".......", "......X", "...O..X", "O..O..X"}), 3, 4);
     EXPECT_EQ(turn.choose(), 7);
-    EXPECT_EQ(turn.game().computerTurns, 4) << "the rule had fired before being replaced";
+    EXPECT_EQ(turn.side().turns, 4) << "the rule had fired before being replaced";
 }
 
 TEST(Pipeline, NothingToDoDrawsARandomColumn) {

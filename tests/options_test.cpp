@@ -1,4 +1,5 @@
-// The command line, parsed and answered in-process.
+// The command line, parsed and answered in-process; the usage against the
+// options' table and the man page.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -6,106 +7,298 @@
 
 #include "game/options.h"
 #include "game/random_column.h"
+#include "tests/support.h"
 
 namespace {
 
-enum class Shown { Nothing, HelpOnOut, VersionOnOut, UsageOnErr };
-
-struct OptionCase {
-    const char* name;
-    std::vector<const char*> arguments;  // after the program's name
-    Request request;
-    Language language;  // for Play
-    Shown shown;
+struct Answer {
+    Options options;
+    std::optional<int> status;
+    std::string out;
+    std::string err;
 };
 
-class CommandLine : public ::testing::TestWithParam<OptionCase> {};
-
-const std::string HELP_START = "Usage: vintorla [--lang=ca|en]\n";
-
-TEST_P(CommandLine, IsParsedAndAnswered) {
-    const OptionCase& c = GetParam();
+Answer answer(const std::vector<const char*>& arguments) {
     std::vector<const char*> argv = {"vintorla"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    const Options options = parseOptions(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(options.request, c.request);
-    if (c.request == Request::Play) {
-        EXPECT_EQ(options.settings.language, c.language);
-    }
-
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Answer result;
+    result.options = parseOptions(static_cast<int>(argv.size()), argv.data());
     std::ostringstream out;
     std::ostringstream err;
-    const std::optional<int> status = answerOptions(options, out, err);
-    switch (c.shown) {
-    case Shown::Nothing:
-        EXPECT_EQ(status, std::nullopt);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(err.str(), "");
-        break;
-    case Shown::HelpOnOut:
-        EXPECT_EQ(status, 0);
-        EXPECT_TRUE(out.str().starts_with(HELP_START)) << out.str();
-        EXPECT_EQ(err.str(), "");
-        break;
-    case Shown::VersionOnOut:
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(out.str(), "vintorla " VINTORLA_VERSION "\n");
-        EXPECT_EQ(err.str(), "");
-        break;
-    case Shown::UsageOnErr:
-        EXPECT_EQ(status, 2);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_TRUE(err.str().starts_with(HELP_START)) << err.str();
-        break;
-    }
+    result.status = answerOptions(result.options, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+// The usage as the library writes it for --help.
+const std::string& usage() {
+    static const std::string text = answer({"--help"}).out;
+    return text;
 }
 
 constexpr Language CA = Language::Catalan;
 constexpr Language EN = Language::English;
 
+struct PlayCase {
+    const char* name;
+    std::vector<const char*> arguments;  // after the program's name
+    Language language;
+};
+
+class CommandLinePlays : public ::testing::TestWithParam<PlayCase> {};
+
+TEST_P(CommandLinePlays, WithItsSettingsAndNothingWritten) {
+    const PlayCase& c = GetParam();
+    const Answer got = answer(c.arguments);
+    EXPECT_EQ(got.options.request, Request::Play);
+    EXPECT_EQ(got.options.settings.language, c.language);
+    EXPECT_EQ(got.status, std::nullopt);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommandLine,
-    ::testing::Values(
-        OptionCase{"None", {}, Request::Play, CA, Shown::Nothing},
-        OptionCase{"Catalan", {"--lang=ca"}, Request::Play, CA, Shown::Nothing},
-        OptionCase{"English", {"--lang=en"}, Request::Play, EN, Shown::Nothing},
-        OptionCase{"Help", {"--help"}, Request::Help, CA, Shown::HelpOnOut},
-        OptionCase{"Version", {"--version"}, Request::Version, CA, Shown::VersionOnOut},
-        // --help and --version stand alone.
-        OptionCase{"HelpAndVersion", {"--help", "--version"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"LanguageThenHelp", {"--lang=en", "--help"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"HelpThenLanguage", {"--help", "--lang=en"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"VersionWithMore", {"--version", "extra"}, Request::Wrong, CA, Shown::UsageOnErr},
-        // The language once, in lower case, joined to its option.
-        OptionCase{"LanguageTwice", {"--lang=en", "--lang=ca"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"SameLanguageTwice", {"--lang=en", "--lang=en"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"UnknownLanguage", {"--lang=fr"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"CapitalLanguage", {"--lang=EN"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"LongerLanguage", {"--lang=english"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"EmptyLanguage", {"--lang="}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"LanguageWithoutValue", {"--lang"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"LanguageAsNextArgument", {"--lang", "en"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"LanguageThenExtra", {"--lang=ca", "extra"}, Request::Wrong, CA, Shown::UsageOnErr},
-        // Anything else.
-        OptionCase{"ShortHelp", {"-h"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"CutHelp", {"--hel"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"EmptyArgument", {""}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"DoubleDash", {"--"}, Request::Wrong, CA, Shown::UsageOnErr},
-        OptionCase{"Number", {"1"}, Request::Wrong, CA, Shown::UsageOnErr}),
+    Cases, CommandLinePlays,
+    ::testing::Values(PlayCase{"None", {}, CA},
+                      PlayCase{"Catalan", {"--lang=ca"}, CA},
+                      PlayCase{"English", {"--lang=en"}, EN},
+                      // The value as the next argument, as getopt takes it.
+                      PlayCase{"EnglishInTwoWords", {"--lang", "en"}, EN},
+                      PlayCase{"CatalanInTwoWords", {"--lang", "ca"}, CA}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-// The usage on a wrong command line is the help itself, and it says what
-// the options are and where the seed file lives.
-TEST(Usage, IsTheHelpAndNamesTheOptionsAndTheSeedFile) {
-    const char* help[] = {"vintorla", "--help"};
-    const char* wrong[] = {"vintorla", "-x"};
-    std::ostringstream helpOut, helpErr, wrongOut, wrongErr;
-    answerOptions(parseOptions(2, help), helpOut, helpErr);
-    answerOptions(parseOptions(2, wrong), wrongOut, wrongErr);
-    EXPECT_EQ(wrongErr.str(), helpOut.str());
-    for (std::string_view text : {std::string_view("--help | --version"), std::string_view("--lang=en"),
+struct AnsweredCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    Request request;
+};
+
+class CommandLineAnswers : public ::testing::TestWithParam<AnsweredCase> {};
+
+TEST_P(CommandLineAnswers, OnStandardOutputWithStatusZero) {
+    const AnsweredCase& c = GetParam();
+    const Answer got = answer(c.arguments);
+    EXPECT_EQ(got.options.request, c.request);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, c.request == Request::Help ? usage() : "vintorla " VINTORLA_VERSION "\n");
+    EXPECT_EQ(got.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineAnswers,
+                         ::testing::Values(AnsweredCase{"Help", {"--help"}, Request::Help},
+                                           AnsweredCase{"ShortHelp", {"-h"}, Request::Help},
+                                           AnsweredCase{"Version", {"--version"}, Request::Version},
+                                           AnsweredCase{"ShortVersion", {"-V"}, Request::Version}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    const char* says;  // the line after "vintorla: "
+};
+
+class CommandLineRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+// One line naming what is wrong, one pointing to --help; nothing on
+// standard output, status 2.
+TEST_P(CommandLineRefused, NamesTheWrongArgument) {
+    const RefusedCase& c = GetParam();
+    const Answer got = answer(c.arguments);
+    EXPECT_EQ(got.options.request, Request::Wrong);
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, std::string("vintorla: ") + c.says + "\nTry 'vintorla --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineRefused,
+    ::testing::Values(
+        // --help and --version stand alone.
+        RefusedCase{"HelpAndVersion", {"--help", "--version"}, "--help takes no other argument"},
+        RefusedCase{"LanguageThenHelp", {"--lang=en", "--help"}, "--help takes no other argument"},
+        RefusedCase{"HelpThenLanguage", {"--help", "--lang=en"}, "--help takes no other argument"},
+        RefusedCase{"ShortVersionThenLanguage", {"-V", "--lang", "ca"}, "--version takes no other argument"},
+        RefusedCase{"VersionWithMore", {"--version", "extra"}, "unexpected argument 'extra'"},
+        RefusedCase{"HelpWithAnUnknownOption", {"--help", "--bogus"}, "unknown option '--bogus'"},
+        RefusedCase{"HelpTwice", {"-h", "--help"}, "--help given twice"},
+        RefusedCase{"HelpWithAValue", {"--help=yes"}, "--help takes no value"},
+        // The language once, in lower case, joined to its option or after it.
+        RefusedCase{"LanguageTwice", {"--lang=en", "--lang=ca"}, "--lang given twice"},
+        RefusedCase{"SameLanguageTwice", {"--lang=en", "--lang=en"}, "--lang given twice"},
+        RefusedCase{"LanguageTwiceInTwoWords", {"--lang=ca", "--lang", "en"}, "--lang given twice"},
+        RefusedCase{"UnknownLanguage", {"--lang=fr"}, "unknown language 'fr'"},
+        RefusedCase{"UnknownLanguageInTwoWords", {"--lang", "fr"}, "unknown language 'fr'"},
+        RefusedCase{"CapitalLanguage", {"--lang=EN"}, "unknown language 'EN'"},
+        RefusedCase{"LongerLanguage", {"--lang=english"}, "unknown language 'english'"},
+        RefusedCase{"EmptyLanguage", {"--lang="}, "unknown language ''"},
+        RefusedCase{"EmptyNextArgument", {"--lang", ""}, "unknown language ''"},
+        // The next argument is the value, whatever it looks like.
+        RefusedCase{"OptionAsTheValue", {"--lang", "--help"}, "unknown language '--help'"},
+        RefusedCase{"LanguageWithoutValue", {"--lang"}, "--lang needs a value"},
+        RefusedCase{"LanguageLast", {"--lang=ca", "--lang"}, "--lang given twice"},
+        RefusedCase{"LanguageThenExtra", {"--lang=ca", "extra"}, "unexpected argument 'extra'"},
+        RefusedCase{"LanguageThenUnknown", {"--lang", "en", "--bogus"}, "unknown option '--bogus'"},
+        // Anything else.
+        RefusedCase{"Bogus", {"--bogus"}, "unknown option '--bogus'"},
+        RefusedCase{"LongerName", {"--langs=en"}, "unknown option '--langs=en'"},
+        RefusedCase{"CutHelp", {"--hel"}, "unknown option '--hel'"},
+        RefusedCase{"LongerVersion", {"--versions"}, "unknown option '--versions'"},
+        RefusedCase{"UnknownShort", {"-x"}, "unknown option '-x'"},
+        RefusedCase{"ShortsTogether", {"-hV"}, "unknown option '-hV'"},
+        RefusedCase{"SingleDashLong", {"-help"}, "unknown option '-help'"},
+        RefusedCase{"DoubleDash", {"--"}, "unknown option '--'"},
+        RefusedCase{"Dash", {"-"}, "unexpected argument '-'"},
+        RefusedCase{"EmptyArgument", {""}, "unexpected argument ''"},
+        RefusedCase{"Number", {"1"}, "unexpected argument '1'"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// The usage says what the options are and where the seed file lives, and
+// names every option of the table, its short name too.
+TEST(Usage, NamesEveryOptionAndTheSeedFile) {
+    const std::string& text = usage();
+    EXPECT_TRUE(text.starts_with("Usage: vintorla ")) << text;
+    for (std::string_view said : {std::string_view("--help | --version"), std::string_view("--lang=en"),
                                   SEED_FILE_NAME, std::string_view("Exit status")}) {
-        EXPECT_NE(helpOut.str().find(text), std::string::npos) << text;
+        EXPECT_NE(text.find(said), std::string::npos) << said;
+    }
+    for (const OptionRow& row : optionRows()) {
+        const std::string shortName = row.shortName == 0 ? "" : std::string("-") + row.shortName + ", ";
+        EXPECT_NE(text.find("\n  " + shortName + std::string(row.longName)), std::string::npos)
+            << "no usage line for " << row.longName;
+    }
+}
+
+// The usage's first lines, up to the first empty one: each form of the
+// command, without "Usage: " or the indentation under it.
+std::vector<std::string> usageSynopsis() {
+    std::vector<std::string> lines;
+    std::istringstream text(usage());
+    for (std::string line; std::getline(text, line) && !line.empty();) {
+        const std::size_t start = line.find("vintorla");
+        lines.push_back(start == std::string::npos ? line : line.substr(start));
+    }
+    return lines;
+}
+
+// The man page's SYNOPSIS as the formatter fills it: the text of the font
+// macros (.B joins its words with blanks, .BR and the like alternate fonts
+// and join without), words of successive lines joined with one blank, .br
+// ending a line. Anything else there is an error, so that a macro this does
+// not know cannot pass unread.
+std::vector<std::string> manSynopsis(const std::string& page, std::string& error) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool inSynopsis = false;
+    std::istringstream input(page);
+    auto unescape = [&](std::string_view text) {
+        std::string plain;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\\') {
+                plain += text[i];
+            } else if (i + 1 < text.size() && text[i + 1] == '-') {
+                plain += '-';
+                ++i;
+            } else if (i + 1 < text.size() && text[i + 1] == '&') {
+                ++i;
+            } else {
+                error = "an escape the check does not know: " + std::string(text.substr(i));
+            }
+        }
+        return plain;
+    };
+    auto words = [&](std::string_view text) {
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] == ' ') {
+                ++i;
+            } else if (text[i] == '"') {
+                const std::size_t end = text.find('"', i + 1);
+                found.push_back(unescape(text.substr(i + 1, end - i - 1)));
+                i = end == std::string_view::npos ? text.size() : end + 1;
+            } else {
+                const std::size_t end = std::min(text.find(' ', i), text.size());
+                found.push_back(unescape(text.substr(i, end - i)));
+                i = end;
+            }
+        }
+        return found;
+    };
+    auto add = [&](const std::string& text) {
+        if (!current.empty()) current += ' ';
+        current += text;
+    };
+    for (std::string line; std::getline(input, line);) {
+        if (line.starts_with(".SH")) {
+            if (inSynopsis) break;
+            inSynopsis = line == ".SH SYNOPSIS";
+            continue;
+        }
+        if (!inSynopsis) continue;
+        if (!line.starts_with('.')) {
+            add(unescape(line));
+            continue;
+        }
+        const std::size_t space = std::min(line.find(' '), line.size());
+        const std::string macro = line.substr(1, space - 1);
+        const std::vector<std::string> arguments = words(std::string_view(line).substr(space));
+        if (macro == "br") {
+            lines.push_back(current);
+            current.clear();
+        } else if (macro == "B" || macro == "I" || macro == "R") {
+            std::string joined;
+            for (const std::string& word : arguments) joined += (joined.empty() ? "" : " ") + word;
+            add(joined);
+        } else if (macro.size() == 2 && std::string_view("BIR").find(macro[0]) != std::string_view::npos &&
+                   std::string_view("BIR").find(macro[1]) != std::string_view::npos) {
+            std::string joined;
+            for (const std::string& word : arguments) joined += word;
+            add(joined);
+        } else {
+            error = "a macro the check does not know: " + line;
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+    return lines;
+}
+
+TEST(Usage, SynopsisIsTheManPages) {
+    const auto page = readWholeFile(MAN_PAGE);
+    ASSERT_TRUE(page) << MAN_PAGE;
+    std::string error;
+    const std::vector<std::string> man = manSynopsis(*page, error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(man, usageSynopsis());
+    EXPECT_GE(man.size(), 2U) << "a game's form and --help's";
+}
+
+// The check above reads the page as the formatter would.
+TEST(Usage, ManSynopsisIsReadAsFormatted) {
+    std::string error;
+    const std::string page =
+        ".TH X 6\n.SH SYNOPSIS\n.B vintorla\n.RB [ \\-\\-a | \\-b ]\nmore\n.br\n.B vintorla \\-\\-x\n"
+        ".BR \\-\\-help \" | \" \\-\\-version\n.SH DESCRIPTION\n.B not this\n";
+    EXPECT_EQ(manSynopsis(page, error),
+              (std::vector<std::string>{"vintorla [--a|-b] more", "vintorla --x --help | --version"}));
+    EXPECT_EQ(error, "");
+    manSynopsis(".SH SYNOPSIS\n.SY vintorla\n", error);
+    EXPECT_NE(error, "");
+}
+
+// The man page's OPTIONS name every option of the table, by its short name
+// too.
+TEST(Usage, ManPageDescribesEveryOption) {
+    const auto page = readWholeFile(MAN_PAGE);
+    ASSERT_TRUE(page) << MAN_PAGE;
+    const std::size_t start = page->find("\n.SH OPTIONS\n");
+    ASSERT_NE(start, std::string::npos);
+    std::string options = page->substr(start, page->find("\n.SH ", start + 1) - start);
+    for (std::size_t at; (at = options.find("\\-")) != std::string::npos;) options.replace(at, 2, "-");
+    for (const OptionRow& row : optionRows()) {
+        EXPECT_NE(options.find(row.longName), std::string::npos) << row.longName;
+        if (row.shortName != 0) {
+            EXPECT_NE(options.find(std::string("-") + row.shortName + " "), std::string::npos) << row.shortName;
+        }
     }
 }
 

@@ -72,13 +72,25 @@ struct Drawn {
     bool ok;
 };
 
-Drawn draw(std::optional<std::string> seedFile, const std::function<void(GameState&)>& setUp = {}) {
+// The draw on this run's seed file, for a position and the side's flags.
+struct Drawing {
+    Position position;
+    SideState side;
+};
+
+bool drawOn(Run& run, const Drawing& drawing, Column& column) {
+    return pickRandomColumn(run, drawing.position, drawing.side, column);
+}
+
+Drawn draw(std::optional<std::string> seedFile, const std::function<void(Drawing&)>& setUp = {}) {
     ScratchDirectory directory;
     if (seedFile) directory.write(NAME, *seedFile);
     RunFixture fixture("", directory.fd());
-    if (setUp) setUp(fixture.run->game);
-    const bool ok = pickRandomColumn(*fixture.run);
-    return {fixture.run->game.chosenColumn, directory.read(NAME), fixture.output(), ok};
+    Drawing drawing;
+    if (setUp) setUp(drawing);
+    Column column = 0;
+    const bool ok = drawOn(*fixture.run, drawing, column);
+    return {column, directory.read(NAME), fixture.output(), ok};
 }
 
 struct SeedCase {
@@ -120,7 +132,7 @@ TEST(PickRandomColumn, FullColumnIsDrawnAgainFromTheFraction) {
     // From 0.3: 0.798 (fraction 0.800003) draws 5, full; 0.607993 (fraction
     // 0.79930) draws 5 again; 0.6095915 (fraction 0.95915) draws 7. Each pass
     // starts from the last fraction, and the file keeps the last value.
-    const Drawn drawn = draw(std::nullopt, [](GameState& game) { game.position.heights[5] = 6; });
+    const Drawn drawn = draw(std::nullopt, [](Drawing& game) { game.position.heights[5] = 6; });
     EXPECT_EQ(drawn.column, 7);
     EXPECT_EQ(drawn.seedFile, seedLine(" 6.095915E-001"));
 }
@@ -139,10 +151,10 @@ class AcceptanceTable : public ::testing::TestWithParam<AcceptanceCase> {};
 
 TEST_P(AcceptanceTable, KeepsTheFirstDrawnColumnThatPasses) {
     const AcceptanceCase& c = GetParam();
-    const Drawn drawn = draw(std::nullopt, [&](GameState& game) {
+    const Drawn drawn = draw(std::nullopt, [&](Drawing& game) {
         for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
-        for (int k : c.unsafe) game.unsafeColumns[static_cast<std::size_t>(k)] = 1;
-        for (int k : c.reserved) game.reservedColumns[static_cast<std::size_t>(k)] = 1;
+        for (int k : c.unsafe) game.side.unsafeColumns[static_cast<std::size_t>(k)] = 1;
+        for (int k : c.reserved) game.side.reservedColumns[static_cast<std::size_t>(k)] = 1;
     });
     EXPECT_TRUE(drawn.ok);
     EXPECT_EQ(drawn.column, c.column);
@@ -174,9 +186,9 @@ class DrawBoundTable : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(DrawBoundTable, TakesTheFirstColumnThatPassesAfterTheLastPass) {
     const BoundCase& c = GetParam();
-    const Drawn drawn = draw(c.before, [&](GameState& game) {
+    const Drawn drawn = draw(c.before, [&](Drawing& game) {
         for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
-        for (int k : c.unsafe) game.unsafeColumns[static_cast<std::size_t>(k)] = 1;
+        for (int k : c.unsafe) game.side.unsafeColumns[static_cast<std::size_t>(k)] = 1;
     });
     EXPECT_TRUE(drawn.ok);
     EXPECT_EQ(drawn.column, c.column);
@@ -196,6 +208,47 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, 3, 4, 5, 6, 7}, 1, seedLine(" 3.213195E-001")}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// A later draw of the same game opens the file again and must read what the
+// earlier draw wrote, whatever that draw's opening met at the file's end: a
+// last line without its line end, or one empty line (then the file is
+// recreated). The later draw of the run is compared with a first draw from
+// a fresh run on the file as the earlier draw left it.
+struct LaterDrawCase {
+    const char* name;
+    std::string before;
+    std::string afterFirst;  // what the earlier draw leaves
+    std::string afterLater;
+};
+
+class LaterDraw : public ::testing::TestWithParam<LaterDrawCase> {};
+
+TEST_P(LaterDraw, ReadsWhatTheEarlierDrawWrote) {
+    const LaterDrawCase& c = GetParam();
+    ScratchDirectory directory;
+    directory.write(NAME, c.before);
+    RunFixture fixture("", directory.fd());
+    Column column = 0;
+    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
+    const auto first = directory.read(NAME);
+    ASSERT_EQ(first, c.afterFirst);
+    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
+    const Drawn fresh = draw(*first);
+    EXPECT_EQ(column, fresh.column);
+    EXPECT_EQ(directory.read(NAME), fresh.seedFile);
+    EXPECT_EQ(directory.read(NAME), c.afterLater);
+    EXPECT_EQ(fixture.output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LaterDraw,
+    ::testing::Values(
+        // 0.5 draws 0.95, whose fraction 0 draws column 1; the later draw
+        // starts from 0.95, not from a new file's 0.3.
+        LaterDrawCase{"LastLineWithoutLineEnd", "0.5", seedLine(" 9.500000E-001"), seedLine(" 1.805000E-001")},
+        LaterDrawCase{"OneEmptyLine", "\r\n", seedLine(" 7.980000E-001"), seedLine(" 6.125448E-001")},
+        LaterDrawCase{"OneEmptyLineLfOnly", "\n", seedLine(" 7.980000E-001"), seedLine(" 6.125448E-001")}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
 TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
     ScratchDirectory directory;
     directory.write(NAME, seedLine(" 7.980000E-001"));
@@ -203,7 +256,8 @@ TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
     ASSERT_EQ(::fchmod(directory.fd(), 0755), 0);
     const auto result = inUnprivilegedChild([&]() -> std::string {
         RunFixture fixture("", directory.fd());
-        if (pickRandomColumn(*fixture.run)) return "the run went on";
+        Column column = 0;
+        if (drawOn(*fixture.run, Drawing{}, column)) return "the run went on";
         const auto shown = failureInReport(fixture.output());
         if (!shown) return "no failure report";
         if (shown->message != "Protected file error in file " + NAME) return "report: " + shown->message;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/support.h"
 
@@ -31,9 +32,15 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const fs::path dir = fs::path(TRANSCRIPT_DIR) / argv[i];
         ScratchDirectory scratch;
-        const auto played = playTranscriptCase(dir.string(), scratch);
+        std::optional<CasePlayed> played;
+        try {
+            played = playTranscriptCase(dir.string(), scratch);
+        } catch (const std::invalid_argument& refused) {
+            std::fprintf(stderr, "%s\n", refused.what());
+            return 1;
+        }
         if (!played) {
-            std::fprintf(stderr, "%s: no input file, or args that play no game\n", dir.c_str());
+            std::fprintf(stderr, "%s: no input file\n", dir.c_str());
             return 1;
         }
         const Session& session = played->session;

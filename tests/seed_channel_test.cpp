@@ -52,6 +52,25 @@ TEST(SeedChannel, ClosingAChannelOnlyReadKeepsTheFile) {
     EXPECT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done) << "closing twice";
 }
 
+// Each opening starts afresh: the end of the file that one opening's read
+// met is not the next opening's, which reads the line written in between.
+TEST(SeedChannel, ReopenedFileIsReadFromItsNewContent) {
+    ChannelFixture f;
+    f.directory.write(NAME, "0.5");
+    float value = 0.0F;
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
+    ASSERT_EQ(value, 0.5F);
+    ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(writeReal(f.console(), f.channel(), 0.25F), IoOutcome::Done);
+    ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    EXPECT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done) << f.fixture.output();
+    EXPECT_EQ(value, 0.25F);
+    EXPECT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+}
+
 struct ReadCase {
     const char* name;
     std::string content;

@@ -51,23 +51,31 @@ struct RunFixture::Streams {
     std::ostringstream output;
 };
 
-RunFixture::RunFixture(std::string input, DirectoryHandle directory, Language language)
+RunFixture::RunFixture(std::string input, const RunSettings& settings)
     : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
     streams_->input.str(std::move(input));
-    startRun(*run, streams_->input, streams_->output, {.language = language, .directory = directory});
+    startRun(*run, streams_->input, streams_->output, settings);
 }
+
+RunFixture::RunFixture(std::string input, DirectoryHandle directory, Language language)
+    : RunFixture(std::move(input), RunSettings{.language = language, .directory = directory}) {}
 
 std::string RunFixture::output() const { return streams_->output.str(); }
 
-Session playSession(std::string_view input, const ScratchDirectory& directory, Language language) {
-    RunFixture fixture(std::string(input), directory.fd(), language);
+Session playSession(std::string_view input, const ScratchDirectory& directory, RunSettings settings) {
+    settings.directory = directory.fd();
+    RunFixture fixture(std::string(input), settings);
     Session session;
     session.status = runProgram(*fixture.run);
     session.output = fixture.output();
     return session;
 }
 
-std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirectory) {
+Session playSession(std::string_view input, const ScratchDirectory& directory, Language language) {
+    return playSession(input, directory, RunSettings{.language = language});
+}
+
+RunSettings transcriptCaseSettings(const std::string& caseDirectory) {
     std::vector<std::string> arguments = {"vintorla"};
     if (const auto args = readWholeFile(caseDirectory + "/args")) {
         std::istringstream lines(*args);
@@ -76,19 +84,28 @@ std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirecto
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     const Options options = parseOptions(static_cast<int>(argv.size()), argv.data());
-    if (options.request != Request::Play) return std::nullopt;
-    return options.settings;
+    if (options.request == Request::Play) return options.settings;
+    // The parser's own words for what it refused.
+    std::ostringstream said;
+    answerOptions(options, said, said);
+    std::string first = said.str().substr(0, said.str().find('\n'));
+    if (options.request != Request::Wrong) first = "asks for no game: " + first;
+    throw std::invalid_argument(caseDirectory + "/args: " + first);
 }
 
 std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, const ScratchDirectory& directory) {
     const auto input = readWholeFile(caseDirectory + "/input");
-    const auto settings = transcriptCaseSettings(caseDirectory);
-    if (!input || !settings) return std::nullopt;
+    if (!input) return std::nullopt;
+    RunSettings settings = transcriptCaseSettings(caseDirectory);
+    settings.directory = directory.fd();
     if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) {
         directory.write(SEED_FILE_NAME, *seed);
     }
     CasePlayed played;
-    played.session = playSession(*input, directory, settings->language);
+    RunFixture fixture(*input, settings);
+    played.session.status = runProgram(*fixture.run);
+    played.session.output = fixture.output();
+    played.settings = fixture.run->settings;
     played.seedAfter = directory.read(SEED_FILE_NAME);
     return played;
 }

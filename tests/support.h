@@ -37,28 +37,33 @@ struct Session {
 // A whole file's bytes, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);
 
-// Plays one whole run with this console input, the seed file in `directory`.
+// Plays one whole run with this console input and these settings, the seed
+// file in `directory` (whatever directory the settings name).
+Session playSession(std::string_view input, const ScratchDirectory& directory, RunSettings settings);
 Session playSession(std::string_view input, const ScratchDirectory& directory,
                     Language language = Language::Catalan);
 
 // One recorded case of tests/transcripts played: in `directory`, from its
-// input and seed-before, with the options of its args file (one argument
-// a line; none without the file). Nothing when the case has no input or
-// its args are not a game's.
+// input and seed-before, with every option of its args file (one argument
+// a line; none without the file). Nothing when the case has no input.
 struct CasePlayed {
     Session session;
     std::optional<std::string> seedAfter;
+    RunSettings settings;  // what the run was played with
 };
 std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, const ScratchDirectory& directory);
 
-// The options of a case's args file, nothing when it holds no game's.
-std::optional<RunSettings> transcriptCaseSettings(const std::string& caseDirectory);
+// The settings the real parser makes of a case's args file. Args that are
+// no game's (a wrong option, --help) throw std::invalid_argument with the
+// parser's words: a case is never played with an option dropped.
+RunSettings transcriptCaseSettings(const std::string& caseDirectory);
 
 // A run whose console reads `input` and writes into a string, for driving
 // the console and channel operations directly.
 struct RunFixture {
     explicit RunFixture(std::string input = "", DirectoryHandle directory = CURRENT_DIRECTORY,
                         Language language = Language::Catalan);
+    RunFixture(std::string input, const RunSettings& settings);
     std::string output() const;
     std::unique_ptr<Run> run;
 

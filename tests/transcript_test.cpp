@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "game/dialogue.h"
 #include "tests/support.h"
@@ -61,7 +62,11 @@ TEST_P(Transcript, MatchesByteForByte) {
     const fs::path dir = GetParam();
     ScratchDirectory scratch;
     const auto played = playTranscriptCase(dir.string(), scratch);
-    ASSERT_TRUE(played) << "a case needs an input file, and args (if any) that play a game";
+    ASSERT_TRUE(played) << "a case needs an input file";
+    // Played with every setting its args give, none dropped on the way.
+    RunSettings parsed = transcriptCaseSettings(dir.string());
+    parsed.directory = scratch.fd();
+    EXPECT_TRUE(played->settings == parsed);
 
     const auto output = readFile(dir / "output");
     const auto status = readFile(dir / "status");
@@ -83,6 +88,42 @@ std::string caseName(const ::testing::TestParamInfo<std::string>& tested) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, Transcript, ::testing::ValuesIn(casesIn(TRANSCRIPT_DIR)), caseName);
 INSTANTIATE_TEST_SUITE_P(LineEnds, Transcript, ::testing::ValuesIn(casesIn(LINE_END_DIR)), caseName);
+
+// A case's args go through the real parser: the language as the next
+// argument, which only the parser takes, reaches the run; args it refuses,
+// or that ask for no game, stop the case with the parser's words.
+TEST(TranscriptCase, IsPlayedWithEveryOptionOfItsArgs) {
+    ScratchDirectory caseDirectory;
+    caseDirectory.write("input", "\n1\nsi\n0\n");
+    caseDirectory.write("args", "--lang\nen\n");
+    ScratchDirectory scratch;
+    const auto played = playTranscriptCase(caseDirectory.path(), scratch);
+    ASSERT_TRUE(played);
+    EXPECT_TRUE(played->settings == (RunSettings{.language = Language::English, .directory = scratch.fd()}));
+    ScratchDirectory englishScratch;
+    EXPECT_EQ(played->session, playSession("\n1\nsi\n0\n", englishScratch, Language::English));
+}
+
+TEST(TranscriptCase, ArgsThatPlayNoGameStopIt) {
+    const std::pair<const char*, const char*> refusals[] = {
+        {"--bogus\n", "args: vintorla: unknown option '--bogus'"},
+        {"--lang=fr\n", "args: vintorla: unknown language 'fr'"},
+        {"--lang=en\n--lang=en\n", "args: vintorla: --lang given twice"},
+        {"--help\n", "args: asks for no game: Usage: vintorla "},
+    };
+    for (const auto& [args, says] : refusals) {
+        ScratchDirectory caseDirectory;
+        caseDirectory.write("input", "\n1\nsi\n0\n");
+        caseDirectory.write("args", args);
+        ScratchDirectory scratch;
+        try {
+            playTranscriptCase(caseDirectory.path(), scratch);
+            ADD_FAILURE() << args << "was played";
+        } catch (const std::invalid_argument& refused) {
+            EXPECT_NE(std::string(refused.what()).find(says), std::string::npos) << refused.what();
+        }
+    }
+}
 
 // The Catalan cases, those without options, line ends included.
 std::vector<std::string> catalanCases() {

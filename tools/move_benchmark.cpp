@@ -30,11 +30,11 @@ int seedDirectory() {
     return fd;
 }
 
-// What chooseComputerMove sees at one turn: the game state and the
-// searches' kept memory.
+// What chooseComputerMove sees at one turn: the position and the
+// computer's own state.
 struct Turn {
-    GameState game;
-    SearchMemory searches;
+    Position position;
+    SideState computer;
 };
 
 void setSeedFile(const std::optional<std::string>& content) {
@@ -56,15 +56,12 @@ std::vector<Turn> corpusFor(int level) {
         if (game.level != level) continue;
         Strategy recordThenPlay = [&](const GameState& state, MoveGenerator& generator) {
             const int column = game.human(state, generator);
-            Turn turn{state, run.searches};
-            if (heightOf(turn.game.position, column) < BOARD_ROWS) {
-                dropPiece(turn.game.position, column, HUMAN_PIECE);
-                turn.game.unsafeColumns[static_cast<std::size_t>(column)] = 0;
-                turn.game.reservedColumns[static_cast<std::size_t>(column)] = 0;
-                turn.game.markerRow = blankMarkerRow();
-                turn.game.computerTurns += 1;
-                turn.game.lastHumanColumn = column;
-                turn.game.chosenColumn = 0;
+            Turn turn{state.position, run.computer};
+            if (heightOf(turn.position, column) < BOARD_ROWS) {
+                dropPiece(turn.position, column, HUMAN_PIECE);
+                clearColumnFlags(turn.computer, column);
+                turn.computer.turns += 1;
+                turn.computer.opponentLastColumn = column;
                 turns.push_back(turn);
             }
             return column;
@@ -82,11 +79,10 @@ std::vector<Turn> corpusFor(int level) {
 
 // The first open column, without the seed file: what the searches cost
 // once the file's reads and writes are left out.
-bool firstOpenColumn(void* owner) {
-    GameState& game = *static_cast<GameState*>(owner);
+bool firstOpenColumn(void*, const Position& position, const SideState&, Column& column) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(game.position, c) < BOARD_ROWS) {
-            game.chosenColumn = c;
+        if (heightOf(position, c) < BOARD_ROWS) {
+            column = c;
             return true;
         }
     }
@@ -101,16 +97,18 @@ void runTurns(benchmark::State& state, bool withSeedFile) {
     std::ostringstream output;
     startRun(work, input, output, {.directory = seedDirectory()});
     const RandomColumnSource randomColumn =
-        withSeedFile ? randomColumnOf(work) : RandomColumnSource{firstOpenColumn, &work.game};
+        withSeedFile ? randomColumnOf(work) : RandomColumnSource{firstOpenColumn, nullptr};
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        work.game = turns[next].game;
-        work.searches = turns[next].searches;
+        work.computer = turns[next].computer;
+        work.computer.random = randomColumn;
+        const Position& position = turns[next].position;
         next = (next + 1) % turns.size();
+        Column chosen = 0;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(chooseComputerMove(work.game, work.searches, randomColumn));
-        benchmark::DoNotOptimize(work.game.chosenColumn);
+        benchmark::DoNotOptimize(chooseComputerMove(position, work.computer, chosen));
+        benchmark::DoNotOptimize(chosen);
     }
     state.counters["positions"] = static_cast<double>(turns.size());
 }

@@ -1,10 +1,14 @@
 // The behaviour signature: a fixed set of whole games played through the game
 // library (signatureGames in tools/scripted_player.h: a random and a strong
 // scripted human, every level 1 to 5, both first-move answers, several seed
-// file starting values). It prints one line: the number of games, the number
-// of pieces on the final boards, and a hash over every column typed, every
-// byte of output, every seed file left behind and every exit status, game by
-// game in a fixed order. A changed move or byte of dialogue changes the line.
+// file starting values), once with each command line of OPTION_SETS. It
+// prints one line: the number of games of one command line, the number of
+// pieces on their final boards (those of the default settings), the number
+// of command lines, and a hash over every column typed, every byte of
+// output, every seed file left behind and every exit status, game by game
+// in a fixed order, command line by command line, the default settings
+// first. A changed move or byte of dialogue under any of them changes the
+// line.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +24,29 @@
 #include <vector>
 
 #include "console/platform.h"
+#include "game/options.h"
 #include "game/random_column.h"
 #include "tools/scripted_player.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The command lines the games are played with, each read by the game's own
+// parser: the default settings, then each option that changes what the game
+// writes, one entry each.
+const std::vector<std::vector<const char*>> OPTION_SETS = {
+    {},
+    {"--lang=en"},
+};
+
+RunSettings settingsOf(const std::vector<const char*>& options) {
+    std::vector<const char*> argv = {"vintorla"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const Options parsed = parseOptions(static_cast<int>(argv.size()), argv.data());
+    if (parsed.request != Request::Play) std::abort();
+    return parsed.settings;
+}
 
 struct Hash {
     std::uint64_t value = 14695981039346656037ULL;  // FNV-1a
@@ -81,13 +102,15 @@ struct GameResult {
 
 // One whole game in its own run: the hash of every column typed, every byte
 // of output, the seed file left behind and the exit status.
-GameResult playGame(Run& run, const SignatureGame& game, const ScratchDirectory& directory) {
+GameResult playGame(Run& run, const SignatureGame& game, RunSettings settings,
+                    const ScratchDirectory& directory) {
     setSeedFile(directory, game.seedFile);
     ScriptedPlayer player(run, {"", std::to_string(game.level), game.firstMoveAnswer}, game.human,
                           game.generatorSeed);
     std::istream input(&player);
     std::ostringstream output;
-    startRun(run, input, output, {.directory = directory.handle});
+    settings.directory = directory.handle;
+    startRun(run, input, output, settings);
     const int status = runProgram(run);
     Hash hash;
     for (int column : player.columnsTyped()) hash.add(std::to_string(column));
@@ -103,7 +126,10 @@ GameResult playGame(Run& run, const SignatureGame& game, const ScratchDirectory&
 
 int main() {
     const std::vector<SignatureGame> games = signatureGames();
-    std::vector<GameResult> results(games.size());
+    std::vector<RunSettings> settings;
+    for (const auto& options : OPTION_SETS) settings.push_back(settingsOf(options));
+    // Game i under command line s is results[s * games + i].
+    std::vector<GameResult> results(games.size() * settings.size());
     // The games are independent, so a few threads share them; each has its
     // own run and seed file directory, and the results are combined in the
     // games' order, so the line does not depend on the threads.
@@ -113,18 +139,19 @@ int main() {
         threads.emplace_back([&, t] {
             ScratchDirectory directory(t);
             auto run = std::make_unique<Run>();
-            for (std::size_t i = t; i < games.size(); i += THREADS) {
-                results[i] = playGame(*run, games[i], directory);
+            for (std::size_t k = t; k < results.size(); k += THREADS) {
+                results[k] = playGame(*run, games[k % games.size()], settings[k / games.size()], directory);
             }
         });
     }
     for (std::thread& thread : threads) thread.join();
     Hash hash;
     long moves = 0;
-    for (const GameResult& result : results) {
-        hash.add(std::string_view(reinterpret_cast<const char*>(&result.hash), sizeof result.hash));
-        moves += result.moves;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        hash.add(std::string_view(reinterpret_cast<const char*>(&results[k].hash), sizeof results[k].hash));
+        if (k < games.size()) moves += results[k].moves;
     }
-    std::printf("games %zu, moves %ld, hash %016" PRIx64 "\n", games.size(), moves, hash.value);
+    std::printf("games %zu, moves %ld, option sets %zu, hash %016" PRIx64 "\n", games.size(), moves,
+                settings.size(), hash.value);
     return 0;
 }

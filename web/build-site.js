@@ -1,14 +1,16 @@
 // Makes the site folder from the compiled game and the page's sources: the
-// seed file's name put into page.js from the game's constant, the scripts
-// minified, the style sheets put inside the page, every other file
-// named by its content (the page's references rewritten to match), the web
-// app manifest with its icons, the worker that keeps the whole site for
-// offline play, and beside each file its .br and .gz forms, which the
-// server sends to browsers that take them. The sources keep their names.
+// seed file's name put into the scripts from the game's constant, the scripts
+// minified, the style sheets put inside the page and its scripts taken out
+// of it into files (its Content-Security-Policy, written into its <meta>,
+// runs no script inside the page), every other file named by its content
+// (the page's references rewritten to match), the web app manifest with its
+// icons, the page's own icons from the same drawing, the worker that keeps
+// the whole site for offline play, and beside each file its .br and .gz
+// forms, which the server sends to browsers that take them. The sources keep
+// their names.
 //
 //   node web/build-site.js STAGE_DIR SITE_DIR
-// STAGE_DIR holds index.html, the scripts it loads (page.js and the page's
-// other parts, xterm.js, vintorla.js), page.css, xterm.css and
+// STAGE_DIR holds index.html, the scripts it loads, page.css, xterm.css and
 // vintorla.wasm; SITE_DIR is made anew.
 'use strict';
 
@@ -18,6 +20,7 @@ const zlib = require('zlib');
 const { hashedName } = require('./site-names.js');
 const { iconPng } = require('./icons.js');
 const { SEED_FILE_NAME } = require('./seed-file-name.js');
+const { PAGE_POLICY } = require('./site-policy.js');
 
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
@@ -28,12 +31,23 @@ const ICONS = [
   // A maskable icon may lose everything outside the middle 80%.
   { name: 'icon-maskable-512.png', size: 512, inset: 0.16, purpose: 'maskable' },
 ];
+// The ones the page links to: the browser's tab and an Apple home screen
+// (which rounds the corners but keeps the board's discs).
+const PAGE_ICONS = [
+  { name: 'favicon.png', size: 32, inset: 0.06 },
+  { name: 'apple-touch-icon.png', size: 180, inset: 0.06 },
+];
 
-// page.js names the seed file by a mark that the game's constant replaces.
+// The page's scripts name the seed file by a mark that the game's constant
+// replaces: once among them all.
+const SEED_MARK = "'@SEED_FILE_NAME@'";
 function withSeedFileName(code) {
-  const MARK = "'@SEED_FILE_NAME@'";
-  if (code.split(MARK).length !== 2) throw new Error(`page.js must hold ${MARK} once`);
-  return code.replace(MARK, () => JSON.stringify(SEED_FILE_NAME));
+  return code.split(SEED_MARK).join(JSON.stringify(SEED_FILE_NAME));
+}
+
+// The scripts that index.html loads, in its order.
+function pageScripts(html) {
+  return Array.from(html.matchAll(/<script src="([^"]+)"/g), (found) => found[1]);
 }
 
 function escaped(text) {
@@ -69,8 +83,40 @@ function withStylesInside(html, sheets) {
   return result;
 }
 
+// The page's policy in its <meta>: attribute text, quoted.
+function withPolicy(html) {
+  const MARK = '"@CONTENT_SECURITY_POLICY@"';
+  if (html.split(MARK).length !== 2) throw new Error(`index.html must hold ${MARK} once`);
+  const quoted = PAGE_POLICY.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+  return html.replace(MARK, () => `"${quoted}"`);
+}
+
+// Each <script> written inside the page becomes a file of its own, minified
+// and named by content, loaded from the same place (so it still runs there,
+// before the deferred scripts): the policy lets only the site's files run.
+// Gives the page and the files as [name, body].
+async function withScriptsOutside(html) {
+  const files = [];
+  const parts = html.split(/<script>([\s\S]*?)<\/script>/);
+  for (let i = 1; i < parts.length; i += 2) {
+    const body = Buffer.from(await minifiedScript('a script inside index.html', parts[i]));
+    const file = hashedName(`index-${files.length + 1}.js`, body);
+    files.push([file, body]);
+    parts[i] = `<script src="${file}"></script>`;
+  }
+  const page = parts.join('');
+  if (/<script(?![^>]*\ssrc=)[^>]*>/.test(page)) {
+    throw new Error('index.html has a <script> with attributes but no src: write it as a plain <script>');
+  }
+  return { page, files };
+}
+
 function manifest(icons) {
   return JSON.stringify({
+    // The app's identity (resolved against the start page's origin): the one
+    // browsers gave it while the manifest had none, its start page at the
+    // top of the site, kept should start_url change.
+    id: '/',
     name: 'VINTORLA MELVOR 1.0',
     short_name: 'Vintorla',
     description: "Quatre en ratlla contra l'ordinador, en una pantalla de text.",
@@ -101,7 +147,9 @@ async function offlineWorker(siteDir) {
     sourcemap: false,
     cleanupOutdatedCaches: true,
     clientsClaim: true,
-    skipWaiting: true,
+    // A new version waits until the player takes it (worker-client.js):
+    // never in the middle of a game.
+    skipWaiting: false,
   });
   if (warnings.length > 0) throw new Error(`workbox: ${warnings.join('; ')}`);
   return { count, size };
@@ -136,16 +184,19 @@ async function main() {
   fs.rmSync(siteDir, { recursive: true, force: true });
   fs.mkdirSync(siteDir, { recursive: true });
 
-  // The scripts are those the page loads. What is named by content comes in
-  // an order where each file comes after the files it names (the scripts
-  // fetch the WebAssembly by name).
-  const SCRIPTS = Array.from(read('index.html').toString('utf8').matchAll(/<script src="([^"]+)"/g), (m) => m[1]);
-  const FINGERPRINTED = ['vintorla.wasm', ...SCRIPTS];
+  // Named by content, each file after the files it names: the WebAssembly,
+  // which the scripts fetch by name, then the scripts, which only the page
+  // names.
+  const scripts = pageScripts(read('index.html').toString('utf8'));
+  const marks = scripts.reduce((count, name) => count + read(name).toString('utf8').split(SEED_MARK).length - 1, 0);
+  if (marks !== 1) throw new Error(`the page's scripts must hold ${SEED_MARK} once, not ${marks} times`);
   const names = new Map();
-  for (const name of FINGERPRINTED) {
+  for (const name of ['vintorla.wasm', ...scripts]) {
     let body = read(name);
-    if (name === 'page.js') body = Buffer.from(withSeedFileName(body.toString('utf8')));
-    if (SCRIPTS.includes(name)) body = Buffer.from(await minifiedScript(name, renamed(body.toString('utf8'), names)));
+    if (scripts.includes(name)) {
+      const code = withSeedFileName(renamed(body.toString('utf8'), names));
+      body = Buffer.from(await minifiedScript(name, code));
+    }
     const file = hashedName(name, body);
     fs.writeFileSync(path.join(siteDir, file), body);
     names.set(name, file);
@@ -158,10 +209,18 @@ async function main() {
     return { ...icon, file };
   });
   fs.writeFileSync(path.join(siteDir, MANIFEST), manifest(icons));
+  for (const icon of PAGE_ICONS) {
+    const body = iconPng(icon.size, icon.inset);
+    const file = hashedName(icon.name, body);
+    fs.writeFileSync(path.join(siteDir, file), body);
+    names.set(icon.name, file);
+  }
 
   const { minify: minifyCss } = require('csso');
   const sheets = STYLE_SHEETS.map((name) => [name, minifyCss(read(name).toString('utf8')).css]);
-  const page = withStylesInside(renamed(read('index.html').toString('utf8'), names), sheets);
+  const { page, files } = await withScriptsOutside(
+    withPolicy(withStylesInside(renamed(read('index.html').toString('utf8'), names), sheets)));
+  for (const [file, body] of files) fs.writeFileSync(path.join(siteDir, file), body);
   fs.writeFileSync(path.join(siteDir, 'index.html'), page);
 
   const worker = await offlineWorker(siteDir);

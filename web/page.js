@@ -1,63 +1,16 @@
 // The page: runs the game compiled to WebAssembly, shows its code page 437
 // output on an 80-column terminal (the text screen) and what its events say
 // on a board, and passes the player's keys and taps to it. Each game is a
-// fresh run of the program; only the seed file, kept in localStorage,
-// carries over. The parts it puts together are in the other scripts.
+// fresh run of the program; only the seed file carries over, which the game
+// reads and writes in the page's store (seed-store.js) as the native game
+// does on its disk. The parts it puts together are in the other scripts.
 'use strict';
 
 (() => {
-  // The build puts in the game's constant; localStorage keeps the file under
-  // the same name, so players' stored sequences carry over.
-  const SEED_FILE = '@SEED_FILE_NAME@';
-  const SEED_KEY = SEED_FILE;
   const parts = self.vintorlaPage;
   const { Bytes, TypedInput, decode, keysInto } = parts.lineDiscipline;
 
   const stateLine = document.getElementById('state');
-  const storageNote = document.getElementById('storage-note');
-
-  // The seed file as a string of one character per byte; null: no file. It
-  // is kept in localStorage; once the browser refuses any use of it (storage
-  // blocked, the quota full), in memory for as long as the page lives, and
-  // the page says that it will be lost.
-  const storage = (() => {
-    let inMemory = false;
-    let memory = null;
-    function fallBack() {
-      inMemory = true;
-      storageNote.hidden = false;
-    }
-    return {
-      get() {
-        if (!inMemory) {
-          try { memory = window.localStorage.getItem(SEED_KEY); } catch (e) { fallBack(); }
-        }
-        return memory;
-      },
-      set(text) {
-        memory = text;
-        if (!inMemory) {
-          try { window.localStorage.setItem(SEED_KEY, text); } catch (e) { fallBack(); }
-        }
-      },
-    };
-  })();
-
-  function loadSeedFile(fs) {
-    const text = storage.get();
-    if (text === null) return;
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
-    fs.writeFile(SEED_FILE, bytes);
-  }
-
-  function saveSeedFile(fs) {
-    let bytes;
-    try { bytes = fs.readFile(SEED_FILE); } catch (e) { return; }  // the game has not made it yet
-    let text = '';
-    for (const b of bytes) text += String.fromCharCode(b);
-    storage.set(text);
-  }
 
   // ---- the language ----
 
@@ -291,8 +244,8 @@
   // The game's questions as the answers know them.
   const ASKED = { pause: 'enter', level: 'level', firstMove: 'yesno', column: 'columns' };
 
-  // A fresh run: a new instance of the program with its own memory and
-  // file system; the seed file comes in from storage before main starts.
+  // A fresh run: a new instance of the program with its own memory; its
+  // file calls go to the seed store.
   function startRun() {
     term.reset();
     stateLine.textContent = '';
@@ -308,7 +261,6 @@
       typed: new TypedInput(),
       line: new Bytes(),  // the line being edited
       wake: null,
-      fs: null,
       result: null,
     };
     run = thisRun;
@@ -337,9 +289,7 @@
 
     async function typedBytes(capacity) {
       if (thisRun.typed.empty) {
-        // The game waits: its output is all written; the seed file as the
-        // game last wrote it goes to storage.
-        saveSeedFile(thisRun.fs);
+        // The game waits: its output is all written.
         thisRun.reading = true;
         window.dispatchEvent(new CustomEvent('vintorla-reading'));
         await new Promise((resolve) => { thisRun.wake = resolve; });
@@ -350,7 +300,6 @@
     }
 
     function ended(status) {
-      saveSeedFile(thisRun.fs);
       thisRun.status = status;
       log.finish(words);
       stateLine.textContent = words.ended;
@@ -367,15 +316,12 @@
           WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm));
           return {};
         },
-        preRun: [(module) => {
-          thisRun.fs = module.FS;
-          loadSeedFile(module.FS);
-        }],
         arguments: parts.language.argsFor(language),
         vintorlaShow: show,
         vintorlaTypedBytes: typedBytes,
         vintorlaEnded: ended,
         vintorlaEvent: happened,
+        vintorlaSeedStore,
       }))
       .catch((error) => {
         stateLine.textContent = `${words.notLoaded}${error.message}`;
@@ -445,7 +391,7 @@
     language: () => language,
     layout: () => layout,
     view: () => (layout === 'wide' ? 'both' : view),
-    seedFile: () => storage.get(),
+    seedFile: () => vintorlaSeedStore.seedFile(),
     screen: () => {
       const buffer = term.buffer.active;
       const lines = [];

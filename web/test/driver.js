@@ -9,10 +9,12 @@ const { serve } = require('../serve.js');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-function launchBrowser() {
+// userDataDir: a profile of the test's own (its settings), else a fresh one.
+function launchBrowser({ userDataDir } = {}) {
   return puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
+    userDataDir,
     args: ['--no-sandbox', '--disable-dev-shm-usage', '--disable-gpu'],
   });
 }

@@ -430,7 +430,8 @@ for (const viewport of [DESKTOP, ...PHONES]) {
   test(`${viewport.name}: axe at the title, in a game and at the end; pictures kept`, async (env) => ({
     faults: await withPageAt(env, { viewport }, async (page) => {
       const faults = [];
-      await page.addScriptTag({ path: AXE });
+      // Run from outside the page: the page's policy refuses a script put into it.
+      await page.evaluate(fs.readFileSync(AXE, 'utf8'));
       const moment = async (name) => {
         await page.screenshot({ path: path.join(screensDir, `${viewport.name}-${name}.png`) });
         if (name === 'menu') return;

@@ -1,9 +1,11 @@
 // The page's local server, run as tools/play-web.sh runs it (node
 // web/serve.js SITE 0, a process of its own): each request of a table, the
 // malformed ones that once ended our own server among them, must get its
-// status, and after each one the page must still load; then its headers,
-// its compressed forms, its caching, the methods it refuses, and symlinks
-// that lead out of the folder. Last, a browser plays from it.
+// status, and after each one the page must still load; then requests
+// abandoned mid-answer, its headers, its compressed forms and the weights
+// that choose them, its caching, the methods it refuses, symlinks that lead
+// out of the folder or nowhere, the page's policy and its icons. Last, a
+// browser plays from it.
 //
 //   node web/test/server-test.js SITE_DIR ARTIFACTS_DIR
 // Prints one line per test and a closing "N passed, N failed, N skipped".
@@ -15,7 +17,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { runTestsOrSay, testList } = require('./driver.js');
+const { runTestsOrSay, testList, typeKeys } = require('./driver.js');
 
 const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !artifactsDir) {
@@ -29,9 +31,14 @@ const TITLE = '<title>VINTORLA MELVOR 1.0</title>';
 
 // ---- the server as a process ----
 
-function startServer(folder) {
+// `fileLimit`: the most descriptors the process may hold (ulimit -n).
+function startServer(folder, { fileLimit } = {}) {
   return new Promise((resolve, reject) => {
-    const child = childProcess.spawn(process.execPath, [SERVE, folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const command = [process.execPath, SERVE, folder, '0'];
+    const child = fileLimit === undefined
+      ? childProcess.spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] })
+      : childProcess.spawn('bash', ['-c', `ulimit -n ${fileLimit} && exec "$0" "$@"`, ...command],
+        { stdio: ['ignore', 'pipe', 'pipe'] });
     let printed = '';
     const timer = setTimeout(() => reject(new Error(`no address printed: ${printed}`)), WAIT_MS);
     child.stdout.on('data', (data) => {
@@ -124,6 +131,79 @@ async function pageAndFilesLoad(port) {
   return null;
 }
 
+// A Content-Security-Policy as its directives: name -> sources.
+function directives(policy) {
+  const map = new Map();
+  for (const part of (policy || '').split(';')) {
+    const [name, ...sources] = part.trim().split(/\s+/);
+    if (name) map.set(name.toLowerCase(), sources);
+  }
+  return map;
+}
+
+// What is wrong with a policy that must run only the site's own scripts,
+// its WebAssembly and its worker, and load nothing from elsewhere.
+function policyFaults(policy) {
+  const faults = [];
+  const d = directives(policy);
+  const sources = (name) => d.get(name) || [];
+  if (sources('default-src').join(' ') !== "'self'") faults.push(`default-src ${sources('default-src').join(' ')}`);
+  const script = sources('script-src');
+  if (!script.includes("'self'") || !script.includes("'wasm-unsafe-eval'")) faults.push(`script-src ${script.join(' ')}`);
+  const loose = script.filter((source) => /^'(unsafe-inline|unsafe-eval|nonce-|sha\d+-)|^\*|^(data|blob|https?):/.test(source));
+  if (loose.length > 0) faults.push(`script-src allows ${loose.join(' ')}`);
+  if (sources('worker-src').join(' ') !== "'self'") faults.push(`worker-src ${sources('worker-src').join(' ')}`);
+  if (sources('object-src').join(' ') !== "'none'") faults.push(`object-src ${sources('object-src').join(' ')}`);
+  return faults;
+}
+
+const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+// An RGB PNG as web/icons.js writes it (8 bits a channel, rows unfiltered):
+// its size and its pixels.
+function decodedPng(bytes) {
+  if (!bytes.subarray(0, 8).equals(PNG_SIGNATURE)) throw new Error('not a PNG');
+  let header = null;
+  const data = [];
+  for (let offset = 8; offset < bytes.length;) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') header = body;
+    if (type === 'IDAT') data.push(body);
+    offset += 12 + length;
+  }
+  if (header === null || header[8] !== 8 || header[9] !== 2 || header[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+  const width = header.readUInt32BE(0);
+  const height = header.readUInt32BE(4);
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = 1 + width * 3;
+  for (let y = 0; y < height; ++y) if (raw[y * stride] !== 0) throw new Error(`row ${y} is filtered`);
+  const pixel = (x, y) => Array.from(raw.subarray(y * stride + 1 + x * 3, y * stride + 4 + x * 3));
+  return { width, height, pixel };
+}
+
+// How far a small picture is from a larger one shrunk to its size: the
+// mean difference of a channel, 0 to 255.
+function difference(small, large) {
+  const scale = large.width / small.width;
+  let total = 0;
+  for (let y = 0; y < small.height; ++y) {
+    for (let x = 0; x < small.width; ++x) {
+      const sum = [0, 0, 0];
+      let count = 0;
+      for (let ly = Math.floor(y * scale); ly < Math.ceil((y + 1) * scale); ++ly) {
+        for (let lx = Math.floor(x * scale); lx < Math.ceil((x + 1) * scale); ++lx) {
+          large.pixel(lx, ly).forEach((value, i) => { sum[i] += value; });
+          ++count;
+        }
+      }
+      small.pixel(x, y).forEach((value, i) => { total += Math.abs(sum[i] / count - value); });
+    }
+  }
+  return total / (small.width * small.height * 3);
+}
+
 function builtName(pattern) {
   const name = fs.readdirSync(siteDir).find((each) => pattern.test(each));
   if (!name) throw new Error(`no file in the site matches ${pattern}`);
@@ -190,6 +270,79 @@ test('each request gets its status, and the page loads after it', async () => {
       faults.push(`${name} ended the server`);
       siteServer = null;
     }
+  }
+  return { faults };
+});
+
+// Asks for `pathname` and hangs up once the answer has begun, unread: the
+// server is still writing it. Gives 'begun', or what went wrong.
+function abortedRequest(port, pathname) {
+  return new Promise((resolve) => {
+    const socket = net.connect({ port, host: '127.0.0.1' });
+    socket.setTimeout(ABORT_WAIT_MS, () => { socket.destroy(); resolve('no answer'); });
+    socket.on('connect', () => socket.write(`GET ${pathname} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`));
+    socket.once('data', () => { socket.destroy(); resolve('begun'); });
+    socket.on('error', (error) => resolve(error.code));
+    socket.on('close', () => resolve('closed with no answer'));
+  });
+}
+
+function openDescriptors(pid) {
+  return fs.readdirSync(`/proc/${pid}/fd`).length;
+}
+
+const ABORTS = 2000;
+const ABORTS_AT_ONCE = 20;
+const ABORT_WAIT_MS = 3000;
+const FILE_LIMIT = 256;
+// Far more than the socket buffers on both sides hold, so the answer is
+// still being written when the client hangs up (sparse: it takes no disk).
+const BIG_FILE_BYTES = 64 * 1024 * 1024;
+
+// Each request whose client hangs up mid-answer once left its file open:
+// with few descriptors allowed, the server soon refused every connection.
+test(`${ABORTS} requests hung up mid-answer leave no file open`, async () => {
+  const top = fs.mkdtempSync(path.join(artifactsDir, 'aborts-'));
+  const folder = path.join(top, 'site');
+  fs.cpSync(siteDir, folder, { recursive: true });
+  fs.closeSync(fs.openSync(path.join(folder, 'big.bin'), 'w'));
+  fs.truncateSync(path.join(folder, 'big.bin'), BIG_FILE_BYTES);
+  const server = await startServer(folder, { fileLimit: FILE_LIMIT });
+  const faults = [];
+  try {
+    const { pid } = server.child;
+    const limit = /^Max open files\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/limits`, 'utf8'));
+    if (!limit || Number(limit[1]) !== FILE_LIMIT) faults.push(`the server may open ${limit && limit[1]} files`);
+    const firstLoad = await pageLoads(server.port);
+    if (firstLoad !== null) faults.push(`before: ${firstLoad}`);
+    const start = openDescriptors(pid);
+    let sent = 0;
+    while (sent < ABORTS) {
+      const batch = Array.from({ length: Math.min(ABORTS_AT_ONCE, ABORTS - sent) },
+        (_, i) => abortedRequest(server.port, i % 2 === 0 ? '/big.bin' : '/big.bin?again'));
+      const outcomes = await Promise.all(batch);
+      sent += batch.length;
+      const wrong = outcomes.filter((outcome) => outcome !== 'begun');
+      if (wrong.length > 0) {
+        faults.push(`after ${sent} aborted requests: ${[...new Set(wrong)].join(', ')} ` +
+                    `(${openDescriptors(pid)} descriptors open)`);
+        break;
+      }
+    }
+    // The server sees each hang-up a moment later.
+    let after = openDescriptors(pid);
+    for (let tries = 0; tries < 40 && after > start + 4; ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      after = openDescriptors(pid);
+    }
+    console.log(`     open descriptors: ${start} at the start, ${after} after ${sent} aborted requests`);
+    if (after > start + 4) faults.push(`${after} descriptors open, ${start} at the start`);
+    const loads = await pageLoads(server.port);
+    if (loads !== null) faults.push(`after them the page does not load: ${loads}`);
+    if (server.child.exitCode !== null) faults.push('the server ended');
+  } finally {
+    server.child.kill();
+    fs.rmSync(top, { recursive: true, force: true });
   }
   return { faults };
 });
@@ -284,6 +437,234 @@ test('a symlink that leads out of the folder is not served', async () => {
   } finally {
     server.child.kill();
     fs.rmSync(top, { recursive: true, force: true });
+  }
+  return { faults };
+});
+
+// A symlink to a folder that holds a link to nothing (as /etc may), and a
+// link to nothing in the folder itself: the server starts and serves the
+// rest. sirv's walk of the folder at the start once stopped at them. A dot
+// file there (a host's own) is not served.
+test('it starts beside symlinks that lead nowhere, and serves no dot file', async () => {
+  const top = fs.mkdtempSync(path.join(artifactsDir, 'dangling-'));
+  const folder = path.join(top, 'site');
+  const elsewhere = path.join(top, 'elsewhere');
+  fs.mkdirSync(folder);
+  fs.mkdirSync(elsewhere);
+  fs.writeFileSync(path.join(folder, 'index.html'), `<!DOCTYPE html>${TITLE}`);
+  fs.symlinkSync(path.join(top, 'gone'), path.join(elsewhere, 'nowhere.txt'));
+  fs.symlinkSync(elsewhere, path.join(folder, 'linked-folder'));
+  fs.symlinkSync('gone.txt', path.join(folder, 'nowhere.txt'));
+  fs.mkdirSync(path.join(folder, '.git'));
+  fs.writeFileSync(path.join(folder, '.git', 'config'), 'secret\n');
+  fs.writeFileSync(path.join(folder, '.env'), 'secret\n');
+  const faults = [];
+  let server = null;
+  try {
+    server = await startServer(folder);
+    const CASES = [['/', 200], ['/nowhere.txt', 404], ['/linked-folder/nowhere.txt', 404], ['/linked-folder/', 404],
+      ['/.git/config', 404], ['/.env', 404]];
+    for (const [pathname, status] of CASES) {
+      const answer = await get(server.port, pathname);
+      if (answer.status !== status) faults.push(`${pathname}: ${answer.status}, expected ${status}`);
+    }
+    if (server.child.exitCode !== null) faults.push('the server ended');
+  } catch (error) {
+    faults.push(error.message);
+  } finally {
+    if (server) server.child.kill();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+  return { faults };
+});
+
+// Each Accept-Encoding and the coding that /index.html (kept as .br, .gz
+// and as it is) must come in: a weight of 0 refuses a coding.
+const ENCODINGS = [
+  ['', undefined],
+  ['gzip', 'gzip'],
+  ['br', 'br'],
+  ['gzip, deflate, br', 'br'],
+  ['gzip, br;q=0', 'gzip'],
+  ['br;q=0, gzip;q=0', undefined],
+  ['br;q=0.000, gzip', 'gzip'],
+  ['br; q=0, gzip', 'gzip'],
+  ['BR;Q=0, GZIP', 'gzip'],
+  ['gzip;q=0.8, br;q=0.4', 'gzip'],
+  ['gzip;q=0.4, br;q=0.8', 'br'],
+  ['gzip;q=0.001', 'gzip'],
+  ['*', 'br'],
+  ['*;q=0', undefined],
+  ['br;q=0, *', 'gzip'],
+  ['gzip;q=0, *;q=0.5', 'br'],
+  ['x-gzip', 'gzip'],
+  ['identity', undefined],
+  ['deflate', undefined],
+  // Not codings at all, though sirv saw "br" and "gzip" in them.
+  ['brotli-ish, gzipped', undefined],
+  ['br;q=2', undefined],
+  ['br;q=zero, gzip', 'gzip'],
+];
+
+test('Accept-Encoding and its weights choose the coding', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  const page = fs.readFileSync(path.join(siteDir, 'index.html'));
+  for (const [accept, expected] of ENCODINGS) {
+    const answer = await get(env.port, '/index.html', { 'Accept-Encoding': accept });
+    const sent = answer.headers['content-encoding'];
+    if (answer.status !== 200) faults.push(`${JSON.stringify(accept)}: ${answer.status}`);
+    else if (sent !== expected) faults.push(`${JSON.stringify(accept)}: ${sent || 'identity'}, expected ${expected || 'identity'}`);
+    else if (!decoded(answer).equals(page)) faults.push(`${JSON.stringify(accept)}: the body is not the page`);
+    if (answer.headers.vary !== 'Accept-Encoding') faults.push(`${JSON.stringify(accept)}: Vary ${answer.headers.vary}`);
+  }
+  return { faults };
+});
+
+test('every answer sends the policy, no referrer and no framing; the page carries the same policy', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  const xterm = builtName(/^xterm\.[0-9a-f]{10}\.js$/);
+  const first = await get(env.port, '/');
+  const answers = [
+    ['/', first],
+    [`/${xterm}`, await get(env.port, `/${xterm}`, { 'Accept-Encoding': 'br' })],
+    ['/sw.js', await get(env.port, '/sw.js')],
+    ['/manifest.webmanifest', await get(env.port, '/manifest.webmanifest')],
+    ['/ revalidated (304)', await get(env.port, '/', { 'If-None-Match': first.headers.etag })],
+    ['a missing file (404)', await get(env.port, '/no-such-file.js')],
+    ['POST / (405)', await get(env.port, '/', {}, 'POST')],
+  ];
+  const policy = first.headers['content-security-policy'];
+  console.log(`     Content-Security-Policy: ${policy}`);
+  console.log(`     Referrer-Policy: ${first.headers['referrer-policy']}; X-Frame-Options: ${first.headers['x-frame-options']}`);
+  faults.push(...policyFaults(policy).map((fault) => `the header's ${fault}`));
+  if ((directives(policy).get('frame-ancestors') || []).join(' ') !== "'none'") faults.push('the header does not refuse framing');
+  for (const [what, answer] of answers) {
+    const h = answer.headers;
+    if (h['content-security-policy'] !== policy) faults.push(`${what}: Content-Security-Policy ${h['content-security-policy']}`);
+    if (h['referrer-policy'] !== 'no-referrer') faults.push(`${what}: Referrer-Policy ${h['referrer-policy']}`);
+    if (h['x-frame-options'] !== 'DENY') faults.push(`${what}: X-Frame-Options ${h['x-frame-options']}`);
+  }
+
+  // The page as built: its policy first in <head>, before anything it
+  // governs, and no script written inside the page.
+  const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+  const head = html.slice(0, html.indexOf('</head>'));
+  const meta = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(head);
+  if (meta === null) {
+    faults.push('the page has no policy in a <meta>');
+  } else {
+    const inPage = directives(meta[1].replace(/&quot;/g, '"').replace(/&amp;/g, '&'));
+    const sent = directives(policy);
+    sent.delete('frame-ancestors');
+    const text = (map) => JSON.stringify([...map].sort());
+    if (text(inPage) !== text(sent)) faults.push(`the page's policy ${meta[1]} is not the header's (less frame-ancestors)`);
+    if (inPage.has('frame-ancestors')) faults.push("the page's policy has frame-ancestors, which a <meta> ignores");
+    const firstGoverned = head.search(/<(script|link|style)\b/);
+    if (firstGoverned !== -1 && firstGoverned < meta.index) faults.push('the <meta> policy comes after what it governs');
+  }
+  if (!/<meta name="referrer" content="no-referrer">/.test(head)) faults.push('the page has no <meta name="referrer" content="no-referrer">');
+  const inlineScripts = (html.match(/<script\b(?![^>]*\ssrc=)[^>]*>/g) || []);
+  if (inlineScripts.length > 0) faults.push(`scripts inside the page: ${inlineScripts.join(' ')}`);
+  return { faults };
+});
+
+// The page's scripts, its WebAssembly, the terminal's styles and the worker
+// all run under the policy; a script written into the page does not.
+test('the page plays under its policy, with no violation, and a script put into it does not run', async (env) => {
+  const server = await theSiteServer();
+  const context = await env.browser.createBrowserContext();
+  const faults = [];
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(env.waitMs);
+    const messages = [];
+    page.on('console', (message) => {
+      if (/Content.Security.Policy/i.test(message.text())) messages.push(message.text());
+    });
+    page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.evaluateOnNewDocument(() => {
+      window.policyViolations = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.policyViolations.push(`${event.effectiveDirective} (${event.blockedURI || 'inline'})`);
+      });
+    });
+    await page.goto(`http://127.0.0.1:${server.port}/`);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    await typeKeys(page, '\n1\nsí\n4\n', { endInput: false });
+    const screen = await page.evaluate(() => window.vintorla.screen().join('\n'));
+    if (!/\|/.test(screen)) faults.push(`no board after a move: ${JSON.stringify(screen)}`);
+    // Registered by a script the page names, run under worker-src.
+    const worker = await page.evaluate((waitMs) => Promise.race([
+      navigator.serviceWorker.ready.then((registration) => registration.active !== null),
+      new Promise((resolve) => setTimeout(() => resolve(false), waitMs)),
+    ]), env.waitMs);
+    if (!worker) faults.push('the worker is not running');
+    const seen = await page.evaluate(() => window.policyViolations.slice());
+    if (seen.length > 0 || messages.length > 0) faults.push(`violations: ${[...seen, ...messages].join('; ')}`);
+    const ran = await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.writtenIn = true;';
+      document.body.append(script);
+      return new Promise((resolve) => setTimeout(() => resolve(window.writtenIn === true), 100));
+    });
+    const reported = await page.evaluate(() => window.policyViolations.slice());
+    if (ran) faults.push('a script written into the page ran');
+    if (!reported.some((each) => each.startsWith('script-src'))) faults.push(`the blocked script was not reported: ${reported.join('; ')}`);
+  } finally {
+    await context.close();
+  }
+  return { faults };
+});
+
+test("the page links a favicon and an apple-touch-icon drawn as the manifest's icons; the manifest has its id", async (env) => {
+  const server = await theSiteServer();
+  const faults = [];
+  const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+  const manifest = JSON.parse((await get(server.port, '/manifest.webmanifest')).body.toString('utf8'));
+  const fetched = async (name, what) => {
+    const answer = await get(server.port, `/${name}`);
+    if (answer.status !== 200) throw new Error(`${what} ${name}: ${answer.status}`);
+    if (answer.headers['content-type'] !== 'image/png') faults.push(`${what} ${name}: type ${answer.headers['content-type']}`);
+    return decodedPng(answer.body);
+  };
+  const drawings = new Map();
+  for (const icon of manifest.icons) {
+    const picture = await fetched(icon.src, 'the manifest icon');
+    if (`${picture.width}x${picture.height}` !== icon.sizes) faults.push(`${icon.src}: ${picture.width}x${picture.height}, said ${icon.sizes}`);
+    if (icon.purpose === 'any') drawings.set(picture.width, picture);
+  }
+  const largest = drawings.get(Math.max(...drawings.keys()));
+  for (const rel of ['icon', 'apple-touch-icon']) {
+    const link = new RegExp(`<link rel="${rel}" href="([^"]+)"[^>]*? sizes="(\\d+)x(\\d+)"`).exec(html);
+    if (link === null) { faults.push(`the page links no ${rel} with its sizes`); continue; }
+    const picture = await fetched(link[1], rel);
+    if (picture.width !== Number(link[2]) || picture.height !== Number(link[3])) {
+      faults.push(`${rel}: ${picture.width}x${picture.height}, linked as ${link[2]}x${link[3]}`);
+    }
+    // Drawn apart, shrinking the large one differs only at the edges.
+    const apart = difference(picture, largest);
+    console.log(`     ${rel} ${link[1]}: ${picture.width}x${picture.height}, ${apart.toFixed(2)} from the manifest's ${largest.width}x${largest.height} shrunk`);
+    if (apart > 4) faults.push(`${rel} is not the manifest's drawing (${apart.toFixed(1)} apart)`);
+  }
+  // The identity the browser gives the app, from the manifest's id.
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    page.setDefaultTimeout(env.waitMs);
+    await page.goto(`http://127.0.0.1:${server.port}/`);
+    const client = await page.createCDPSession();
+    const { errors } = await client.send('Page.getAppManifest');
+    if (errors.length > 0) faults.push(`the manifest's errors: ${JSON.stringify(errors)}`);
+    const { appId } = await client.send('Page.getAppId');
+    console.log(`     manifest id ${JSON.stringify(manifest.id)}: the browser's app id ${appId}`);
+    if (typeof manifest.id !== 'string') faults.push('the manifest has no id');
+    // The one it had while the manifest had no id: installs keep theirs.
+    if (appId !== `http://127.0.0.1:${server.port}/`) faults.push(`the app id is ${appId}`);
+  } finally {
+    await context.close();
   }
   return { faults };
 });
