@@ -513,7 +513,9 @@ for (const viewport of SIZES) {
   test(`${viewport.name}: layout, controls and axe at the title, mid-game and the end`, async (env) => ({
     faults: await withBoardPage(env, { viewport }, async (page) => {
       const faults = [];
-      await page.addScriptTag({ path: AXE });
+      // The page's policy runs no script added to it: axe comes in through
+      // the browser's own channel.
+      await page.evaluate(fs.readFileSync(AXE, 'utf8'));
       const check = async (moment) => {
         await page.screenshot({ path: path.join(screensDir, `board-${viewport.name}-${moment}.png`) });
         const look = await page.evaluate(() => {
