@@ -165,7 +165,7 @@
   const GAP = 24;
   function fitBoard() {
     if (!boardShown()) return;
-    const top = play.getBoundingClientRect().top + window.scrollY;
+    const top = boardElement.getBoundingClientRect().top + window.scrollY;
     let width = mainWidth();
     let height = window.innerHeight - top - 8;
     if (layout === 'wide') {
