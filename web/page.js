@@ -132,7 +132,14 @@
     convertEol: false,
     theme: { background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa' },
   });
-  term.open(document.getElementById('terminal'));
+  // The text screen is drawn once it is shown: a phone showing the board
+  // spends nothing on it, and xterm keeps what the game writes meanwhile.
+  let opened = false;
+  function openWhenShown() {
+    if (opened || !textShown()) return;
+    opened = true;
+    term.open(document.getElementById('terminal'));
+  }
   // Tab moves between the terminal and the buttons, as anywhere on a page;
   // the game never sees it.
   term.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
@@ -153,7 +160,8 @@
     words = parts.language.show(language);
     pad.setWords(words);
     board.setWords(words);
-    term.textarea.setAttribute('aria-label', words.promptLabel);
+    Terminal.strings.promptLabel = words.promptLabel;
+    if (term.textarea) term.textarea.setAttribute('aria-label', words.promptLabel);
     showView();
   }
 
@@ -190,6 +198,7 @@
     textPane.inert = !textShown();
     boardElement.inert = !boardShown();
     outcome.inert = !boardShown();
+    openWhenShown();
     pad.place(textShown() ? fitted : null);
     pad.set(pad.question(), { besideBoard: !textShown() });
     fitBoard();
