@@ -98,12 +98,46 @@ function fours(board, piece) {
   return found;
 }
 
-// What the page must say for a winning line, by its direction.
-function lineWords(cells) {
+// What the page must say in each language: the yes button, each move, a
+// winning line by its direction, the end; and how the game's own end lines
+// begin.
+const SAYS = {
+  ca: {
+    yes: 'sí',
+    move: (m) => `${m.side === 'human' ? 'Tires' : "L'ordinador tira"} a la columna ${m.column}, fila ${m.row}.`,
+    isMove: /^(Tires|L'ordinador tira) a la columna/,
+    row: (r, from, to) => `a la fila ${r}, de la columna ${from} a la ${to}`,
+    column: (c, from, to) => `a la columna ${c}, de la fila ${from} a la ${to}`,
+    diagonal: (a, b) => `en diagonal, de la columna ${a.column}, fila ${a.row}, a la columna ${b.column}, fila ${b.row}`,
+    humanWon: (where) => `Has guanyat: quatre en ratlla ${where}.`,
+    computerWon: (where) => `Has perdut: l'ordinador fa quatre en ratlla ${where}.`,
+    draw: 'Taules: el tauler és ple.',
+    isEnd: /^(Has guanyat|Has perdut|Taules):/,
+    plain: { humanWon: 'Has guanyat!', computerWon: 'Has perdut', draw: 'Taules' },
+    game: { humanWon: 'Tu has guanyat', computerWon: 'Has perdut misserablement!', draw: 'Empat!' },
+  },
+  en: {
+    yes: 'yes',
+    move: (m) => `${m.side === 'human' ? 'You play' : 'The computer plays'} column ${m.column}, row ${m.row}.`,
+    isMove: /^(You play|The computer plays) column/,
+    row: (r, from, to) => `in row ${r}, from column ${from} to ${to}`,
+    column: (c, from, to) => `in column ${c}, from row ${from} to ${to}`,
+    diagonal: (a, b) => `on a diagonal, from column ${a.column}, row ${a.row}, to column ${b.column}, row ${b.row}`,
+    humanWon: (where) => `You won: four in a row ${where}.`,
+    computerWon: (where) => `You lost: the computer has four in a row ${where}.`,
+    draw: 'Draw: the board is full.',
+    isEnd: /^(You won|You lost|Draw):/,
+    plain: { humanWon: 'You won!', computerWon: 'You lost', draw: 'Draw' },
+    game: { humanWon: 'You have won', computerWon: 'You have lost miserably!', draw: 'Draw!' },
+  },
+};
+
+// Where a winning line lies, in words, by its direction.
+function lineWords(says, cells) {
   const [first, , , last] = cells;
-  if (first.row === last.row) return `a la fila ${first.row}, de la columna ${first.column} a la ${last.column}`;
-  if (first.column === last.column) return `a la columna ${first.column}, de la fila ${first.row} a la ${last.row}`;
-  return `en diagonal, de la columna ${first.column}, fila ${first.row}, a la columna ${last.column}, fila ${last.row}`;
+  if (first.row === last.row) return says.row(first.row, first.column, last.column);
+  if (first.column === last.column) return says.column(first.column, first.row, last.row);
+  return says.diagonal(first, last);
 }
 
 // ---- driving the page ----
@@ -204,6 +238,7 @@ const GAMES = [
   { name: 'level-4-draw', viewport: DESKTOP },
   { name: 'human-wins-computer-first', viewport: SIZES[2] },
   { name: 'computer-wins-with-last-piece', viewport: PHONE },
+  { name: 'en-human-wins', viewport: SIZES[4], lang: 'en' },
 ];
 
 for (const game of GAMES) {
@@ -212,20 +247,20 @@ for (const game of GAMES) {
     const lines = transcript.input.toString('latin1').split('\n').slice(0, -1);
     const expectedBoards = textBoards(transcript.output);
     const finalBoard = expectedBoards[expectedBoards.length - 1];
+    const lang = game.lang || 'ca';
+    const says = SAYS[lang];
     const outputText = transcript.output.toString('latin1');
-    const result = outputText.includes('Tu has guanyat') ? 'humanWon'
-      : outputText.includes('Has perdut') ? 'computerWon' : outputText.includes('Empat!') ? 'draw' : null;
+    const result = Object.keys(says.game).find((each) => outputText.includes(`\r\n${says.game[each]}\r\n`)) || null;
+    const stored = transcript.seedBefore === null ? {} : { [SEED_FILE_NAME]: asStored(transcript.seedBefore) };
+    if (game.lang) stored['vintorla.lang'] = game.lang;
     return {
-      faults: await withBoardPage(env, {
-        viewport: game.viewport,
-        stored: transcript.seedBefore === null ? {} : { [SEED_FILE_NAME]: asStored(transcript.seedBefore) },
-      }, async (page) => {
+      faults: await withBoardPage(env, { viewport: game.viewport, stored }, async (page) => {
         const faults = [];
         if (result === null) faults.push('the transcript ends in no win and no draw: the case shows less');
         const tapped = [];
         for (const [i, line] of lines.entries()) {
           let answer = line;
-          if (i === 2) answer = line === 'no' ? 'no' : 'sí';
+          if (i === 2) answer = line === 'no' ? 'no' : says.yes;
           if (i > 2) {
             const { full } = await drawnBoard(page);
             if (full.includes(Number(line))) continue;
@@ -235,7 +270,7 @@ for (const game of GAMES) {
         }
         await page.waitForFunction(() => window.vintorla.status() !== null);
         await page.screenshot({ path: path.join(screensDir, `board-${game.viewport.name}-${game.name}.png`) });
-        const native = runNative(cp437(`${tapped.join('\n')}\n`), transcript.seedBefore);
+        const native = runNative(cp437(`${tapped.join('\n')}\n`), transcript.seedBefore, transcript.args);
         faults.push(...compareRun(await runResult(page), native).map((f) => `against native on the lines tapped: ${f}`));
         const drawn = await drawnBoard(page);
         if (JSON.stringify(drawn.rows) !== JSON.stringify(finalBoard)) {
@@ -254,19 +289,18 @@ for (const game of GAMES) {
           faults.push(`marked ${JSON.stringify(drawn.last)}, the computer last played ${JSON.stringify(lastComputer)}`);
         }
         const said = await spokenLines(page);
-        const saidMoves = said.filter((line) => /^(Tires|L'ordinador tira) a la columna/.test(line));
-        const wantedMoves = moves.map((m) => `${m.side === 'human' ? 'Tires' : "L'ordinador tira"} a la columna ${m.column}, fila ${m.row}.`);
+        const saidMoves = said.filter((line) => says.isMove.test(line));
+        const wantedMoves = moves.map(says.move);
         if (JSON.stringify(saidMoves) !== JSON.stringify(wantedMoves)) {
           faults.push(`said ${JSON.stringify(saidMoves)}, the moves were ${JSON.stringify(wantedMoves)}`);
         }
-        const end = said.filter((line) => /^(Has guanyat|Has perdut|Taules):/.test(line));
-        const wantedEnd = result === 'draw' ? ['Taules: el tauler és ple.']
-          : [`${result === 'humanWon' ? 'Has guanyat: quatre en ratlla' : "Has perdut: l'ordinador fa quatre en ratlla"} ${lineWords(drawn.won)}.`];
+        const end = said.filter((line) => says.isEnd.test(line));
+        const wantedEnd = [result === 'draw' ? says.draw : says[result](lineWords(says, drawn.won))];
         if (JSON.stringify(end) !== JSON.stringify(wantedEnd)) faults.push(`the end said ${JSON.stringify(end)}, not ${JSON.stringify(wantedEnd)}`);
         const drawing = said.filter((line) => /\||^-+$|^!$|^1 +2 +3/.test(line));
         if (drawing.length > 0) faults.push(`the text board is read out beside the board: ${JSON.stringify(drawing.slice(0, 3))}`);
         const plain = await page.$eval('#outcome-line', (p) => p.textContent);
-        const wantedPlain = { humanWon: 'Has guanyat!', computerWon: 'Has perdut', draw: 'Taules' }[result];
+        const wantedPlain = says.plain[result];
         if (plain !== wantedPlain) faults.push(`the end's line is ${JSON.stringify(plain)}, not ${JSON.stringify(wantedPlain)}`);
         return faults;
       }),
