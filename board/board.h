@@ -178,6 +178,11 @@ constexpr int columnOfLowestCell(CellMask cells) {
 // A blank marker row.
 MarkerRow blankMarkerRow();
 
+// The same position with the sides' pieces exchanged: every 'O' an 'X' and
+// every 'X' an 'O', the masks with them, the heights as they were. The
+// computer's move played on it is its move in the human's place.
+Position sidesSwapped(const Position& position);
+
 // Precondition: the column's height < 6. Raises the height, then puts the
 // piece into the cell at the new height, whatever that cell held.
 inline void dropPiece(Position& position, int column, char piece) {

@@ -19,6 +19,19 @@ constexpr Dialogue CATALAN = {
     .humanWins = "Tu has guanyat",
     .computerWins = "Has perdut misserablement!",
     .draw = "Empat!",
+    // Not the original's: the words of --hint and --why.
+    .hint = "Consell: tira a la columna",
+    .noHint = "Consell: cap columna no destaca",
+    .reasons = {"Per qu\x8a: fa quatre en ratlla",
+                "Per qu\x8a: et talla el quatre en ratlla",
+                "Per qu\x8a: et talla una doble amena\x87" "a",
+                "Per qu\x8a: prepara una doble amena\x87" "a",
+                "Per qu\x8a: tira damunt de la teua tirada (obertura)",
+                "Per qu\x8a: fa o talla una amena\x87" "a apilada",
+                "Per qu\x8a: una tirada que obliga a respondre",
+                "Per qu\x8a: omple la columna cap a la seua amena\x87" "a",
+                "Per qu\x8a: fa cr\x82ixer una l\xA1nia",
+                "Per qu\x8a: a l'atzar, cap columna no destaca"},
 };
 
 // The same records in English, laid out alike: the names stay, each line
@@ -41,17 +54,33 @@ constexpr Dialogue ENGLISH = {
     .humanWins = "You have won",
     .computerWins = "You have lost miserably!",
     .draw = "Draw!",
+    .hint = "Hint: play in column",
+    .noHint = "Hint: no column stands out",
+    .reasons = {"Why: it makes four in a row",
+                "Why: it blocks your four in a row",
+                "Why: it blocks your double threat",
+                "Why: it sets up a double threat",
+                "Why: it plays on top of your move (opening)",
+                "Why: it makes or blocks a stacked threat",
+                "Why: a move that forces the reply",
+                "Why: it fills the column toward its threat",
+                "Why: it builds a line",
+                "Why: at random, no column stands out"},
 };
 
-// Every level has its line in every table: a line too many does not
-// compile, one missing is caught here.
-constexpr bool namesEveryLevel(const Dialogue& says) {
+// Every level and every reason has its line in every table: a line too
+// many does not compile, one missing is caught here.
+constexpr bool namesEveryLevelAndReason(const Dialogue& says) {
     for (std::string_view line : says.levels) {
+        if (line.empty()) return false;
+    }
+    for (std::string_view line : says.reasons) {
         if (line.empty()) return false;
     }
     return true;
 }
-static_assert(namesEveryLevel(CATALAN) && namesEveryLevel(ENGLISH), "a level without its line");
+static_assert(namesEveryLevelAndReason(CATALAN) && namesEveryLevelAndReason(ENGLISH),
+              "a level or a reason without its line");
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "game/events.h"
+
 enum class Language { Catalan, English };
 
 // The levels the menu offers, 1 to HIGHEST_LEVEL, one line each in every
@@ -33,19 +35,28 @@ struct Dialogue {
     std::string_view humanWins;
     std::string_view computerWins;
     std::string_view draw;
+    // --hint, before the column prompt: `hint` followed by a blank and the
+    // column, or `noHint` when no column stands out.
+    std::string_view hint;
+    std::string_view noHint;
+    // --why, after each computer move: one line per Reason, in its order.
+    std::array<std::string_view, REASON_COUNT> reasons;
 };
 
 const Dialogue& dialogueIn(Language language);
 
 // Every record of a table, in the order of its members: what a check of
 // all the words goes through.
-inline constexpr std::size_t SINGLE_RECORDS = 11;  // all but the levels
-inline constexpr std::size_t RECORD_COUNT = SINGLE_RECORDS + HIGHEST_LEVEL;
+inline constexpr std::size_t SINGLE_RECORDS = 13;  // all but the levels and the reasons
+inline constexpr std::size_t RECORD_COUNT = SINGLE_RECORDS + HIGHEST_LEVEL + REASON_COUNT;
 constexpr std::array<std::string_view, RECORD_COUNT> recordsOf(const Dialogue& says) {
     std::array<std::string_view, RECORD_COUNT> records = {
         says.producer, says.presents, says.title, says.levelHeading, says.levelPrompt,
         says.firstMoveQuestion, says.columnPrompt, says.fullColumn, says.humanWins,
-        says.computerWins, says.draw};
+        says.computerWins, says.draw, says.hint, says.noHint};
     for (std::size_t i = 0; i < says.levels.size(); ++i) records[SINGLE_RECORDS + i] = says.levels[i];
+    for (std::size_t i = 0; i < says.reasons.size(); ++i) {
+        records[SINGLE_RECORDS + HIGHEST_LEVEL + i] = says.reasons[i];
+    }
     return records;
 }

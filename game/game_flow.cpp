@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "board/four_in_row.h"
+#include "game/advice.h"
 #include "game/board_text.h"
 #include "game/dialogue.h"
 #include "game/events.h"
@@ -57,6 +58,39 @@ Next stopped(Run& run) {
     return Next::End;
 }
 
+// A piece of either side has dropped into column c: each side's flags for
+// it are cleared.
+void clearFlagsOfBothSides(Run& run, int c) {
+    clearColumnFlags(run.computer, c);
+    clearColumnFlags(run.human, c);
+}
+
+// --hint, once a human turn, just before the column prompt. The human's own
+// state is kept as the computer's is: a turn counted, the other side's last
+// column (0 before its first), the flags cleared at each drop.
+void writeHint(Run& run) {
+    SideState& human = run.human;
+    human.turns += 1;
+    human.opponentLastColumn = run.game.chosenColumn;
+    const Column column = hintedColumn(run.game.position, human);
+    const Dialogue& says = dialogueOf(run);
+    if (column == 0) {
+        writeRecord(run.console, {says.noHint});
+    } else {
+        const char digit = static_cast<char>('0' + column);
+        writeRecord(run.console, {says.hint, " ", std::string_view(&digit, 1)});
+    }
+    if (run.listener != nullptr) run.listener->hinted(column);
+}
+
+// --why, just after the computer's piece has dropped, before anything else
+// written for its move.
+void writeReason(Run& run, int choosingStep) {
+    const Reason reason = reasonOfStep(choosingStep);
+    writeRecord(run.console, {dialogueOf(run).reasons[static_cast<std::size_t>(reason)]});
+    if (run.listener != nullptr) run.listener->explained(reason);
+}
+
 // The rule test after a move, with its announcement: the human's win is one
 // record, the computer's is followed by an empty record.
 void testForFour(Run& run, char piece) {
@@ -100,6 +134,7 @@ bool startUp(Run& run) {
         if (outcome == IoOutcome::Stopped) return false;
         if (outcome == IoOutcome::Resumed || game.difficultyLevel < 1) continue;
         run.computer.level = game.difficultyLevel;
+        run.human.level = game.difficultyLevel;
         return true;
     }
 }
@@ -125,6 +160,7 @@ Next humanTurn(Run& run) {
     const Dialogue& says = dialogueOf(run);
     drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
+    if (run.settings.hint) writeHint(run);
     writeRecord(console, {says.columnPrompt});
     // A lone comma is a null entry and keeps the value: the last number typed
     // in this turn, else the column of the computer's last move (0 before it).
@@ -149,7 +185,7 @@ Next humanTurn(Run& run) {
         }
         writeEmptyRecords(console, 5);
         dropPiece(game.position, c, HUMAN_PIECE);
-        clearColumnFlags(run.computer, c);
+        clearFlagsOfBothSides(run, c);
         tellDropped(run, Side::Human, c);
         testForFour(run, HUMAN_PIECE);
         if (game.winFlag) {
@@ -174,12 +210,18 @@ Next computerTurn(Run& run) {
         tellEnd(run, Ending::Draw);
         return Next::End;
     }
-    if (!chooseComputerMove(game.position, computer, game.chosenColumn)) return stopped(run);
+    // Only --why asks which step chose: the plain move notes nothing.
+    int choosingStep = 0;
+    const bool going = run.settings.why
+                           ? chooseComputerMoveExplained(game.position, computer, game.chosenColumn, choosingStep)
+                           : chooseComputerMove(game.position, computer, game.chosenColumn);
+    if (!going) return stopped(run);
     const int c = game.chosenColumn;
-    clearColumnFlags(computer, c);
+    clearFlagsOfBothSides(run, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
     dropPiece(game.position, c, COMPUTER_PIECE);
     tellDropped(run, Side::Computer, c);
+    if (run.settings.why) writeReason(run, choosingStep);
     testForFour(run, COMPUTER_PIECE);
     const bool full = boardIsFull(game);
     if (game.winFlag || full) {

@@ -11,7 +11,7 @@ namespace {
 // form, then one line per option. The man page's synopsis is held to it by
 // the tests.
 constexpr std::string_view USAGE_BEFORE_SEED_FILE =
-    "Usage: vintorla [--lang=ca|en]\n"
+    "Usage: vintorla [--lang=ca|en] [--hint] [--why]\n"
     "       vintorla --help | --version\n"
     "\n"
     "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"
@@ -19,6 +19,8 @@ constexpr std::string_view USAGE_BEFORE_SEED_FILE =
     "(--lang=ca, the default, in Catalan).\n"
     "\n"
     "  --lang=ca|en   the dialogue's language (also --lang ca, --lang en)\n"
+    "  --hint         before each column prompt, the column the computer would play\n"
+    "  --why          after each computer move, why it played there\n"
     "  -h, --help     this help\n"
     "  -V, --version  the version\n"
     "\n"
@@ -41,6 +43,16 @@ bool setLanguage(Options& options, std::string_view code) {
     return true;
 }
 
+bool askForHint(Options& options, std::string_view) {
+    options.settings.hint = true;
+    return true;
+}
+
+bool askWhy(Options& options, std::string_view) {
+    options.settings.why = true;
+    return true;
+}
+
 bool askForHelp(Options& options, std::string_view) {
     options.request = Request::Help;
     return true;
@@ -54,6 +66,8 @@ bool askForVersion(Options& options, std::string_view) {
 // A new option is one row here and its line in the usage (and the man page).
 constexpr std::array OPTION_ROWS = {
     OptionRow{"--lang", 0, true, false, "language", setLanguage},
+    OptionRow{"--hint", 0, false, false, {}, askForHint},
+    OptionRow{"--why", 0, false, false, {}, askWhy},
     OptionRow{"--help", 'h', false, true, {}, askForHelp},
     OptionRow{"--version", 'V', false, true, {}, askForVersion},
 };

@@ -13,6 +13,8 @@
 struct RunSettings {
     Language language = Language::Catalan;
     DirectoryHandle directory = CURRENT_DIRECTORY;  // where the seed file lives
+    bool hint = false;  // --hint: the computer's column for the human, before each column prompt
+    bool why = false;   // --why: why the computer played, after each of its moves
     bool operator==(const RunSettings&) const = default;
 };
 

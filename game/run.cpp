@@ -8,6 +8,7 @@ void startRun(Run& run, std::istream& input, std::ostream& output, const RunSett
     run.console = makeConsole(input, output);
     run.channel.directory = settings.directory;
     run.computer.random = randomColumnOf(run);
+    run.human.random = noRandomColumn();
 }
 
 RandomColumnSource randomColumnOf(Run& run) {
@@ -16,6 +17,10 @@ RandomColumnSource randomColumnOf(Run& run) {
                 return pickRandomColumn(self, position, side, column);
             },
             &run};
+}
+
+RandomColumnSource noRandomColumn() {
+    return {[](void*, const Position&, const SideState&, Column&) { return true; }, nullptr};
 }
 
 int runProgram(Run& run) {

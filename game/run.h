@@ -18,6 +18,7 @@ struct Run : DrawState {
     RunSettings settings;
     GameState game;
     SideState computer;  // its random source is this run's seed file
+    SideState human;     // the hint's: the same move for the human, whose random source never draws
     GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
 };
 
@@ -26,6 +27,9 @@ void startRun(Run& run, std::istream& input, std::ostream& output, const RunSett
 
 // The run's seed file as a side's random source.
 RandomColumnSource randomColumnOf(Run& run);
+
+// A random source that draws nothing: the column stays 0, and the run goes on.
+RandomColumnSource noRandomColumn();
 
 // Plays one game and ends the run: the channel closed, the last line ended.
 // Returns the exit status: 0 for a normal end, 1 after a failure report.

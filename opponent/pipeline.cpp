@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "opponent/column_hazards.h"
@@ -74,15 +75,24 @@ std::optional<Column> applyOpeningRule(SideState& side) {
     return std::nullopt;
 }
 
+// What a run of the table notes besides the choice: nothing (the game's
+// move), the steps that run (StepRuns), or the step that wrote the choice.
+struct NoTrace {};
+struct ChoosingStep {
+    int number = 0;
+};
+
 // Row I of the table. Each row is an instance of its own, so that its fields
 // are constants there and the table costs no more than the calls written
-// out one after the other. False when the random column has ended the run.
-template <std::size_t I, bool counted>
-bool runStep(const Position& position, SideState& side, Column& chosen, StepRuns* runs) {
+// out one after the other; so is each kind of trace, so that the game's
+// move pays nothing for the others. False when the random column has ended
+// the run.
+template <std::size_t I, typename Trace>
+bool runStep(const Position& position, SideState& side, Column& chosen, Trace& trace) {
     constexpr Step step = MOVE_STEPS[I];
     if (step.fromLevel > 1 && side.level < step.fromLevel) return true;  // level 1 rows: no test
     if (step.runs == Runs::WhileNothingChosen && chosen != 0) return true;
-    if constexpr (counted) ++(*runs)[step.number];
+    if constexpr (std::is_same_v<Trace, StepRuns>) ++trace[step.number];
     SearchMemory& memory = side.memory;
     std::optional<Column> found;
     switch (step.search) {
@@ -110,19 +120,27 @@ bool runStep(const Position& position, SideState& side, Column& chosen, StepRuns
     case Search::LineBuilding:
         found = findLineBuildingColumn(position, step.side, side.unsafeColumns, side.reservedColumns);
         break;
-    case Search::RandomColumn:
-        return side.random.draw(side.random.owner, position, side, chosen);
+    case Search::RandomColumn: {
+        const bool going = side.random.draw(side.random.owner, position, side, chosen);
+        if constexpr (std::is_same_v<Trace, ChoosingStep>) {
+            if (chosen != 0) trace.number = step.number;
+        }
+        return going;
+    }
     }
     // For every step alike: a column found replaces the choice, and nothing
     // found leaves the choice as it was.
-    if (found) chosen = *found;
+    if (found) {
+        chosen = *found;
+        if constexpr (std::is_same_v<Trace, ChoosingStep>) trace.number = step.number;
+    }
     return true;
 }
 
-template <bool counted, std::size_t... I>
-bool runSteps(const Position& position, SideState& side, Column& chosen, StepRuns* runs,
+template <typename Trace, std::size_t... I>
+bool runSteps(const Position& position, SideState& side, Column& chosen, Trace& trace,
               std::index_sequence<I...>) {
-    return (runStep<I, counted>(position, side, chosen, runs) && ...);
+    return (runStep<I>(position, side, chosen, trace) && ...);
 }
 
 constexpr auto ALL_STEPS = std::make_index_sequence<std::size(MOVE_STEPS)>{};
@@ -130,9 +148,17 @@ constexpr auto ALL_STEPS = std::make_index_sequence<std::size(MOVE_STEPS)>{};
 }  // namespace
 
 bool chooseComputerMove(const Position& position, SideState& side, Column& chosen) {
-    return runSteps<false>(position, side, chosen, nullptr, ALL_STEPS);
+    NoTrace none;
+    return runSteps(position, side, chosen, none, ALL_STEPS);
 }
 
 bool chooseComputerMoveCounted(const Position& position, SideState& side, Column& chosen, StepRuns& runs) {
-    return runSteps<true>(position, side, chosen, &runs, ALL_STEPS);
+    return runSteps(position, side, chosen, runs, ALL_STEPS);
+}
+
+bool chooseComputerMoveExplained(const Position& position, SideState& side, Column& chosen, int& choosingStep) {
+    ChoosingStep trace;
+    const bool going = runSteps(position, side, chosen, trace, ALL_STEPS);
+    choosingStep = trace.number;
+    return going;
 }

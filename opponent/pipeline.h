@@ -20,3 +20,7 @@ using StepRuns = std::array<std::int64_t, 16>;
 
 // chooseComputerMove, counting the steps that run into `runs`.
 bool chooseComputerMoveCounted(const Position& position, SideState& side, Column& chosen, StepRuns& runs);
+
+// chooseComputerMove, also giving the number of the step that wrote the
+// choice last (the one whose column is played), 0 when none did.
+bool chooseComputerMoveExplained(const Position& position, SideState& side, Column& chosen, int& choosingStep);

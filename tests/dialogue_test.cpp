@@ -101,6 +101,10 @@ constexpr std::array<RecordBytes, RECORD_COUNT> CATALAN_BYTES = {{
     {0, "48 61 73 20 70 65 72 64 75 74 20 6D 69 73 73 65 72 61 62 6C 65 6D 65 6E 74 21"},
     // draw: Empat!
     {0, "45 6D 70 61 74 21"},
+    // hint: Consell: tira a la columna
+    {0, "43 6F 6E 73 65 6C 6C 3A 20 74 69 72 61 20 61 20 6C 61 20 63 6F 6C 75 6D 6E 61"},
+    // noHint: Consell: cap columna no destaca
+    {0, "43 6F 6E 73 65 6C 6C 3A 20 63 61 70 20 63 6F 6C 75 6D 6E 61 20 6E 6F 20 64 65 73 74 61 63 61"},
     // level 1: 1.-Nene de mam<85>
     {19, "31 2E 2D 4E 65 6E 65 20 64 65 20 6D 61 6D 85"},
     // level 2: 2.-Dominguero
@@ -109,6 +113,26 @@ constexpr std::array<RecordBytes, RECORD_COUNT> CATALAN_BYTES = {{
     {19, "33 2E 2D 41 73 20 64 65 6C 20 64 69 73 66 72 85 73"},
     // level 4: 4.-Depredador
     {19, "34 2E 2D 44 65 70 72 65 64 61 64 6F 72"},
+    // reason wins: Per qu<8A>: fa quatre en ratlla
+    {0, "50 65 72 20 71 75 8A 3A 20 66 61 20 71 75 61 74 72 65 20 65 6E 20 72 61 74 6C 6C 61"},
+    // reason blocksFour: Per qu<8A>: et talla el quatre en ratlla
+    {0, "50 65 72 20 71 75 8A 3A 20 65 74 20 74 61 6C 6C 61 20 65 6C 20 71 75 61 74 72 65 20 65 6E 20 72 61 74 6C 6C 61"},
+    // reason blocksDoubleThreat: Per qu<8A>: et talla una doble amena<87>a
+    {0, "50 65 72 20 71 75 8A 3A 20 65 74 20 74 61 6C 6C 61 20 75 6E 61 20 64 6F 62 6C 65 20 61 6D 65 6E 61 87 61"},
+    // reason setsUpDoubleThreat: Per qu<8A>: prepara una doble amena<87>a
+    {0, "50 65 72 20 71 75 8A 3A 20 70 72 65 70 61 72 61 20 75 6E 61 20 64 6F 62 6C 65 20 61 6D 65 6E 61 87 61"},
+    // reason opening: Per qu<8A>: tira damunt de la teua tirada (obertura)
+    {0, "50 65 72 20 71 75 8A 3A 20 74 69 72 61 20 64 61 6D 75 6E 74 20 64 65 20 6C 61 20 74 65 75 61 20 74 69 72 61 64 61 20 28 6F 62 65 72 74 75 72 61 29"},
+    // reason stackedThreat: Per qu<8A>: fa o talla una amena<87>a apilada
+    {0, "50 65 72 20 71 75 8A 3A 20 66 61 20 6F 20 74 61 6C 6C 61 20 75 6E 61 20 61 6D 65 6E 61 87 61 20 61 70 69 6C 61 64 61"},
+    // reason forces: Per qu<8A>: una tirada que obliga a respondre
+    {0, "50 65 72 20 71 75 8A 3A 20 75 6E 61 20 74 69 72 61 64 61 20 71 75 65 20 6F 62 6C 69 67 61 20 61 20 72 65 73 70 6F 6E 64 72 65"},
+    // reason fillsStack: Per qu<8A>: omple la columna cap a la seua amena<87>a
+    {0, "50 65 72 20 71 75 8A 3A 20 6F 6D 70 6C 65 20 6C 61 20 63 6F 6C 75 6D 6E 61 20 63 61 70 20 61 20 6C 61 20 73 65 75 61 20 61 6D 65 6E 61 87 61"},
+    // reason buildsLine: Per qu<8A>: fa cr<82>ixer una l<A1>nia
+    {0, "50 65 72 20 71 75 8A 3A 20 66 61 20 63 72 82 69 78 65 72 20 75 6E 61 20 6C A1 6E 69 61"},
+    // reason random: Per qu<8A>: a l'atzar, cap columna no destaca
+    {0, "50 65 72 20 71 75 8A 3A 20 61 20 6C 27 61 74 7A 61 72 2C 20 63 61 70 20 63 6F 6C 75 6D 6E 61 20 6E 6F 20 64 65 73 74 61 63 61"},
 }};
 
 constexpr std::array<RecordBytes, RECORD_COUNT> ENGLISH_BYTES = {{
@@ -134,6 +158,10 @@ constexpr std::array<RecordBytes, RECORD_COUNT> ENGLISH_BYTES = {{
     {0, "59 6F 75 20 68 61 76 65 20 6C 6F 73 74 20 6D 69 73 65 72 61 62 6C 79 21"},
     // draw: Draw!
     {0, "44 72 61 77 21"},
+    // hint: Hint: play in column
+    {0, "48 69 6E 74 3A 20 70 6C 61 79 20 69 6E 20 63 6F 6C 75 6D 6E"},
+    // noHint: Hint: no column stands out
+    {0, "48 69 6E 74 3A 20 6E 6F 20 63 6F 6C 75 6D 6E 20 73 74 61 6E 64 73 20 6F 75 74"},
     // level 1: 1.-Mummy's boy
     {19, "31 2E 2D 4D 75 6D 6D 79 27 73 20 62 6F 79"},
     // level 2: 2.-Sunday driver
@@ -142,6 +170,26 @@ constexpr std::array<RecordBytes, RECORD_COUNT> ENGLISH_BYTES = {{
     {19, "33 2E 2D 4D 61 73 74 65 72 20 6F 66 20 64 69 73 67 75 69 73 65"},
     // level 4: 4.-Predator
     {19, "34 2E 2D 50 72 65 64 61 74 6F 72"},
+    // reason wins: Why: it makes four in a row
+    {0, "57 68 79 3A 20 69 74 20 6D 61 6B 65 73 20 66 6F 75 72 20 69 6E 20 61 20 72 6F 77"},
+    // reason blocksFour: Why: it blocks your four in a row
+    {0, "57 68 79 3A 20 69 74 20 62 6C 6F 63 6B 73 20 79 6F 75 72 20 66 6F 75 72 20 69 6E 20 61 20 72 6F 77"},
+    // reason blocksDoubleThreat: Why: it blocks your double threat
+    {0, "57 68 79 3A 20 69 74 20 62 6C 6F 63 6B 73 20 79 6F 75 72 20 64 6F 75 62 6C 65 20 74 68 72 65 61 74"},
+    // reason setsUpDoubleThreat: Why: it sets up a double threat
+    {0, "57 68 79 3A 20 69 74 20 73 65 74 73 20 75 70 20 61 20 64 6F 75 62 6C 65 20 74 68 72 65 61 74"},
+    // reason opening: Why: it plays on top of your move (opening)
+    {0, "57 68 79 3A 20 69 74 20 70 6C 61 79 73 20 6F 6E 20 74 6F 70 20 6F 66 20 79 6F 75 72 20 6D 6F 76 65 20 28 6F 70 65 6E 69 6E 67 29"},
+    // reason stackedThreat: Why: it makes or blocks a stacked threat
+    {0, "57 68 79 3A 20 69 74 20 6D 61 6B 65 73 20 6F 72 20 62 6C 6F 63 6B 73 20 61 20 73 74 61 63 6B 65 64 20 74 68 72 65 61 74"},
+    // reason forces: Why: a move that forces the reply
+    {0, "57 68 79 3A 20 61 20 6D 6F 76 65 20 74 68 61 74 20 66 6F 72 63 65 73 20 74 68 65 20 72 65 70 6C 79"},
+    // reason fillsStack: Why: it fills the column toward its threat
+    {0, "57 68 79 3A 20 69 74 20 66 69 6C 6C 73 20 74 68 65 20 63 6F 6C 75 6D 6E 20 74 6F 77 61 72 64 20 69 74 73 20 74 68 72 65 61 74"},
+    // reason buildsLine: Why: it builds a line
+    {0, "57 68 79 3A 20 69 74 20 62 75 69 6C 64 73 20 61 20 6C 69 6E 65"},
+    // reason random: Why: at random, no column stands out
+    {0, "57 68 79 3A 20 61 74 20 72 61 6E 64 6F 6D 2C 20 6E 6F 20 63 6F 6C 75 6D 6E 20 73 74 61 6E 64 73 20 6F 75 74"},
 }};
 
 // "4D 41" as its bytes; anything but pairs of hex digits between single
@@ -166,6 +214,7 @@ TEST(Dialogue, EveryRecordIsItsListedBytes) {
         const auto records = recordsOf(dialogueIn(language));
         for (std::size_t i = 0; i < RECORD_COUNT; ++i) {
             const RecordBytes& listed = (*listing)[i];
+            ASSERT_NE(listed.hex, nullptr) << "record " << i << " has no listing";
             EXPECT_EQ(records[i], std::string(listed.blanks, ' ') + fromHex(listed.hex))
                 << (language == Language::English ? "English" : "Catalan") << " record " << i;
         }

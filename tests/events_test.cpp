@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <vector>
 
 #include "board/four_in_row.h"
+#include "game/advice.h"
 #include "game/events.h"
 #include "tests/support.h"
 
@@ -23,8 +25,10 @@ struct Drop {
 // Everything heard, in order: one letter per event for the sequence, and
 // the details beside it.
 struct Recorder final : GameListener {
-    std::string heard;  // P L F C: asks; O X: drops; R: refused; E: end
+    std::string heard;  // P L F C: asks; O X: drops; R: refused; E: end; H: hint; W: reason
     std::vector<Drop> drops;
+    std::vector<Column> hints;
+    std::vector<Reason> reasons;
     std::vector<Column> refused;
     std::vector<Ending> endings;
     std::vector<CellPlace> cells;
@@ -38,6 +42,14 @@ struct Recorder final : GameListener {
         heard += 'R';
         refused.push_back(column);
     }
+    void hinted(Column column) override {
+        heard += 'H';
+        hints.push_back(column);
+    }
+    void explained(Reason reason) override {
+        heard += 'W';
+        reasons.push_back(reason);
+    }
     void ended(Ending ending, std::span<const CellPlace> four) override {
         heard += 'E';
         endings.push_back(ending);
@@ -49,19 +61,31 @@ struct Heard {
     Recorder recorder;
     Session session;
     Position finalPosition;
+    std::int32_t level = 0;
+    SideState human;  // the hint's state at the end
 };
 
-Heard playListened(const std::string& caseDirectory, bool listen = true) {
+// --hint and --why on or off, over what the case's args say.
+struct Advice {
+    bool hint = false;
+    bool why = false;
+};
+
+Heard playListened(const std::string& caseDirectory, bool listen = true, Advice advice = {}) {
     ScratchDirectory directory;
     Heard heard;
     if (const auto seed = readWholeFile(caseDirectory + "/seed-before")) directory.write(SEED_FILE_NAME, *seed);
     RunSettings settings = transcriptCaseSettings(caseDirectory);
     settings.directory = directory.fd();
+    settings.hint = advice.hint;
+    settings.why = advice.why;
     RunFixture fixture(*readWholeFile(caseDirectory + "/input"), settings);
     if (listen) fixture.run->listener = &heard.recorder;
     heard.session.status = runProgram(*fixture.run);
     heard.session.output = fixture.output();
     heard.finalPosition = fixture.run->game.position;
+    heard.level = fixture.run->game.difficultyLevel;
+    heard.human = fixture.run->human;
     return heard;
 }
 
@@ -86,6 +110,7 @@ TEST(GameEvents, EveryRecordedGameIsToldAsItIsPlayed) {
         SCOPED_TRACE(path);
         const Heard heard = playListened(path);
         EXPECT_EQ(heard.session, playListened(path, false).session);
+        EXPECT_EQ(heard.recorder.heard.find_first_of("HW"), std::string::npos) << "no hint or reason unasked";
 
         Position rebuilt;
         for (const Drop& drop : heard.recorder.drops) {
@@ -116,6 +141,66 @@ TEST(GameEvents, EveryRecordedGameIsToldAsItIsPlayed) {
         EXPECT_NE(std::find(heard.recorder.cells.begin(), heard.recorder.cells.end(), CellPlace{last.row, last.column}),
                   heard.recorder.cells.end());
     }
+}
+
+// With --hint and --why: a hint just before each column question, a reason
+// just after each computer drop. Each hint is the computer's move for the
+// human on the board as it stands, with a state of the human's own that
+// the drops heard carry from turn to turn: a turn counted at each hint, the
+// computer's last column, the flags of a column cleared when a piece of
+// either side drops into it.
+TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
+    int hintsHeard = 0;
+    int columnsHinted = 0;
+    for (const std::string& path : everyCase()) {
+        SCOPED_TRACE(path);
+        const Heard heard = playListened(path, true, {.hint = true, .why = true});
+        const Recorder& recorder = heard.recorder;
+        SideState human;
+        human.level = heard.level;
+        human.random = noRandomColumn();
+        Position position;
+        Column computerLast = 0;
+        std::size_t drop = 0;
+        std::size_t hint = 0;
+        const std::string& sequence = recorder.heard;
+        for (std::size_t at = 0; at < sequence.size(); ++at) {
+            const char event = sequence[at];
+            if (event == 'H') {
+                ASSERT_LT(at + 1, sequence.size());
+                EXPECT_EQ(sequence[at + 1], 'C') << "the hint comes just before the column question";
+                human.turns += 1;
+                human.opponentLastColumn = computerLast;
+                ASSERT_LT(hint, recorder.hints.size());
+                EXPECT_EQ(recorder.hints[hint], hintedColumn(position, human)) << "hint " << hint;
+                if (recorder.hints[hint] != 0) ++columnsHinted;
+                ++hint;
+                ++hintsHeard;
+            } else if (event == 'O' || event == 'X') {
+                const Drop& piece = recorder.drops[drop++];
+                dropPiece(position, piece.column, event);
+                clearColumnFlags(human, piece.column);
+                if (event == 'X') {
+                    computerLast = piece.column;
+                    ASSERT_LT(at + 1, sequence.size());
+                    EXPECT_EQ(sequence[at + 1], 'W') << "the reason comes just after the computer's drop";
+                }
+            } else if (event == 'C') {
+                EXPECT_TRUE(at > 0 && (sequence[at - 1] == 'H' || sequence[at - 1] == 'C' || sequence[at - 1] == 'R'))
+                    << "a column question without its hint";
+            }
+        }
+        EXPECT_EQ(hint, recorder.hints.size());
+        // The game's own state for the hint ends as the one carried here.
+        EXPECT_EQ(heard.human.unsafeColumns, human.unsafeColumns);
+        EXPECT_EQ(heard.human.reservedColumns, human.reservedColumns);
+        EXPECT_EQ(heard.human.turns, human.turns);
+        EXPECT_EQ(heard.human.opponentLastColumn, human.opponentLastColumn);
+        EXPECT_EQ(heard.human.memory.knownStackColumns, human.memory.knownStackColumns);
+        EXPECT_EQ(recorder.reasons.size(), static_cast<std::size_t>(std::popcount(heard.finalPosition.computerCells)));
+    }
+    EXPECT_GT(hintsHeard, 100);
+    EXPECT_GT(columnsHinted, 50);
 }
 
 // The sequence heard in cases that show each kind of event and ending.

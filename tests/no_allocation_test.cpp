@@ -9,6 +9,7 @@
 #include <new>
 #include <sstream>
 
+#include "game/advice.h"
 #include "opponent/pipeline.h"
 #include "tests/support.h"
 
@@ -67,6 +68,38 @@ TEST(NoAllocation, ChoosingAMoveAllocatesNothingInAnyStep) {
     for (int step = 1; step <= 15; ++step) {
         if (step == 7) continue;
         EXPECT_GT(runs[static_cast<std::size_t>(step)], 0) << "step " << step << " never ran";
+    }
+}
+
+// --why's move, which notes the step that chose, and --hint's, the same
+// move for the human on the board with the sides exchanged, allocate
+// nothing either.
+TEST(NoAllocation, TheExplainedMoveAndTheHintAllocateNothing) {
+    for (const char* moves : {"", "4", "4534", "45342312", "3344556612", "1234567712345", "4444445"}) {
+        for (int level = 1; level <= 4; ++level) {
+            ScratchDirectory directory;
+            RunFixture fixture("", directory.fd());
+            const Position position = positionFromMoves(moves);
+            SideState& computer = fixture.run->computer;
+            computer.level = level;
+            computer.turns = 3;
+            computer.opponentLastColumn = 4;
+            SideState human;
+            human.level = level;
+            human.turns = 3;
+            human.opponentLastColumn = 4;
+            human.random = noRandomColumn();
+            Column chosen = 0;
+            int step = 0;
+            const long before = allocations.load();
+            const bool ok = chooseComputerMoveExplained(position, computer, chosen, step);
+            const Column hinted = hintedColumn(position, human);
+            const long during = allocations.load() - before;
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(during, 0) << "moves " << moves << ", level " << level;
+            EXPECT_GE(step, 2) << "moves " << moves << ", level " << level;
+            EXPECT_LE(hinted, 7);
+        }
     }
 }
 

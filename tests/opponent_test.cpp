@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/advice.h"
 #include "opponent/pipeline.h"
 #include "opponent/winning_column.h"
 #include "tests/support.h"
@@ -98,6 +99,50 @@ TEST_P(PipelineTable, ChoosesAsTheStepsInTheirOrder) {
     }
 }
 
+// The picture with every piece of one side drawn as the other's: the
+// sides are exchanged in the text, apart from the code under test.
+Picture exchangedPieces(const Picture& picture, std::array<std::string, BOARD_ROWS>& rows) {
+    Picture exchanged{};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r] = picture[r];
+        for (char& cell : rows[r]) {
+            if (cell == 'O') cell = 'X';
+            else if (cell == 'X') cell = 'O';
+        }
+        exchanged[r] = rows[r];
+    }
+    return exchanged;
+}
+
+// The hint is the same move for the other side: each row with the pieces
+// exchanged, hinted to a human whose own state is the computer's of the
+// row, gives the row's column, and leaves that state as the computer's
+// move leaves the computer's. Where the row's column is drawn, the hint
+// draws none and says so (0).
+TEST_P(PipelineTable, HintsTheSameColumnWithTheSidesExchanged) {
+    const PipelineCase& c = GetParam();
+    std::array<std::string, BOARD_ROWS> rows;
+    const Position exchanged = positionFromPicture(exchangedPieces(c.picture, rows));
+    for (int level = c.firstLevel; level <= c.lastLevel; ++level) {
+        Turn turn(positionFromPicture(c.picture), c.computerTurns, c.lastHumanColumn, level);
+        const std::int32_t played = turn.choose();
+        SideState human;
+        human.level = level;
+        human.turns = c.computerTurns;
+        human.opponentLastColumn = c.lastHumanColumn;
+        human.random = noRandomColumn();
+        const Position before = exchanged;
+        EXPECT_EQ(hintedColumn(exchanged, human), c.drawn ? 0 : played) << "level " << level;
+        EXPECT_EQ(exchanged, before);
+        const SideState& computer = turn.side();
+        EXPECT_EQ(human.unsafeColumns, computer.unsafeColumns) << "level " << level;
+        EXPECT_EQ(human.reservedColumns, computer.reservedColumns) << "level " << level;
+        EXPECT_EQ(human.turns, computer.turns) << "level " << level;
+        EXPECT_EQ(human.memory.knownStackColumns, computer.memory.knownStackColumns) << "level " << level;
+        EXPECT_EQ(human.memory.fillReserved, computer.memory.fillReserved) << "level " << level;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Steps, PipelineTable,
     ::testing::Values(
@@ -170,6 +215,32 @@ TEST_P(OpeningRule, AnswersOnTopOfAMiddleColumnOnTheSecondOrThirdTurn) {
             // At level 1 nothing else answers these positions.
             if (level == 1) {
                 EXPECT_TRUE(turn.directory.read(SEED_FILE_NAME)) << "the column was drawn";
+            }
+        }
+    }
+}
+
+// The rule for the human: on its 2nd or 3rd turn, on top of the computer's
+// middle-column move, once.
+TEST_P(OpeningRule, HintsOnTopOfTheComputersMiddleColumnToo) {
+    const OpeningCase& c = GetParam();
+    std::string moves = "45";
+    moves += static_cast<char>('0' + c.lastHumanColumn);
+    for (int level : {1, 4}) {
+        SideState human;
+        human.level = level;
+        human.turns = c.computerTurns;
+        human.opponentLastColumn = c.lastHumanColumn;
+        human.random = noRandomColumn();
+        // The same moves with the computer opening: the human answers them.
+        const Column hinted = hintedColumn(positionFromMoves(moves, COMPUTER_PIECE), human);
+        if (c.fires) {
+            EXPECT_EQ(hinted, c.lastHumanColumn);
+            EXPECT_EQ(human.turns, 4);
+        } else {
+            EXPECT_EQ(human.turns, c.computerTurns);
+            if (level == 1) {
+                EXPECT_EQ(hinted, 0) << "nothing else answers these positions";
             }
         }
     }

@@ -38,6 +38,9 @@ namespace fs = std::filesystem;
 const std::vector<std::vector<const char*>> OPTION_SETS = {
     {},
     {"--lang=en"},
+    {"--hint"},
+    {"--why"},
+    {"--lang=en", "--hint", "--why"},
 };
 
 RunSettings settingsOf(const std::vector<const char*>& options) {

@@ -31,15 +31,20 @@ EM_JS(void, endOfRun, (int status), {
 });
 
 // The game's events, as plain objects for the page's board and its
-// announcements. `cells` holds row, column pairs.
+// announcements. `cells` holds row, column pairs. The hint (column 0: none
+// stands out) and the reason come only with --hint and --why.
 EM_JS(void, tellPage, (int kind, int a, int b, int c, const int* cells, int cellCount), {
     if (typeof Module.vintorlaEvent !== 'function') return;
     const QUESTIONS = ['pause', 'level', 'firstMove', 'column'];
     const ENDINGS = ['humanWon', 'computerWon', 'draw', 'ended', 'endOfInput'];
+    const REASONS = ['wins', 'blocksFour', 'blocksDoubleThreat', 'setsUpDoubleThreat', 'opening',
+                     'stackedThreat', 'forces', 'fillsStack', 'buildsLine', 'random'];
     let event;
     if (kind === 0) event = {type: 'ask', question: QUESTIONS[a]};
     else if (kind === 1) event = {type: 'drop', side: a === 0 ? 'human' : 'computer', column: b, row: c};
     else if (kind === 2) event = {type: 'full', column: a};
+    else if (kind === 4) event = {type: 'hint', column: a};
+    else if (kind === 5) event = {type: 'reason', reason: REASONS[a]};
     else {
         const list = [];
         for (let i = 0; i < cellCount; ++i) {
@@ -112,6 +117,8 @@ public:
     void asked(Question question) override { tell(0, static_cast<int>(question)); }
     void dropped(Side side, Column column, int row) override { tell(1, side == Side::Human ? 0 : 1, column, row); }
     void refusedFullColumn(Column column) override { tell(2, column); }
+    void hinted(Column column) override { tell(4, column); }
+    void explained(Reason reason) override { tell(5, static_cast<int>(reason)); }
     void ended(Ending ending, std::span<const CellPlace> cells) override {
         std::array<int, 8> pairs{};
         std::size_t count = 0;
@@ -143,7 +150,8 @@ Run theRun;  // all state lives for the whole run
 
 }  // namespace
 
-// The page passes the player's language as the command line's --lang.
+// The page passes the player's language as the command line's --lang, and
+// --hint and --why when it shows the hint and the reason.
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     if (const std::optional<int> status = answerOptions(options, output, std::cerr)) {

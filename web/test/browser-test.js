@@ -170,6 +170,106 @@ test('a reload in the middle of a game keeps the seed file the game wrote', asyn
   };
 });
 
+// The page's program itself, run in the page with the options the page can
+// pass for the hint and the reason: a fresh instance of the built program
+// fed a transcript's input, its bytes, status and seed file the
+// transcript's, and its events those the page needs to show them.
+async function programInPage(page, transcript, args) {
+  return page.evaluate(async (input, seed, programArgs, seedName) => {
+    const wasm = performance.getEntriesByType('resource').map((entry) => entry.name)
+      .find((url) => /\/vintorla\.[0-9a-f]{10}\.wasm$/.test(url));
+    const output = [];
+    const events = [];
+    let offered = 0;
+    let module = null;
+    const status = await new Promise((resolve, reject) => {
+      createVintorla({
+        locateFile: () => wasm,
+        arguments: programArgs,
+        preRun: [(m) => {
+          module = m;
+          if (seed !== null) m.FS.writeFile(seedName, Uint8Array.from(seed, (ch) => ch.charCodeAt(0)));
+        }],
+        vintorlaShow: (bytes) => output.push(...bytes),
+        vintorlaTypedBytes: async (capacity) => {
+          const bytes = Uint8Array.from(input.slice(offered, offered + capacity), (ch) => ch.charCodeAt(0));
+          offered += bytes.length;
+          return bytes;
+        },
+        vintorlaEvent: (event) => events.push(event),
+        vintorlaEnded: resolve,
+      }).catch(reject);
+    });
+    let seedFile = null;
+    try {
+      seedFile = String.fromCharCode(...module.FS.readFile(seedName));
+    } catch (error) {
+      seedFile = null;
+    }
+    return { output, status, seedFile, events };
+  }, transcript.input.toString('latin1'), asStored(transcript.seedBefore), args, SEED_FILE_NAME);
+}
+
+const REASONS = ['wins', 'blocksFour', 'blocksDoubleThreat', 'setsUpDoubleThreat', 'opening',
+  'stackedThreat', 'forces', 'fillsStack', 'buildsLine', 'random'];
+
+for (const name of ['hint-why-level-4', 'en-hint-why-level-3']) {
+  test(`the page's program with --hint and --why: ${name}`, async (env) => {
+    const transcript = loadTranscript(name);
+    return {
+      faults: await withSeededPage(env, null, async (page) => {
+        const result = await programInPage(page, transcript, transcript.args);
+        const faults = compareRun(result, transcript);
+        // The hint and reason lines of the bytes, in order: what the events must say.
+        const lines = Buffer.from(result.output).toString('latin1').split('\r\n');
+        const hinted = lines.filter((line) => /^(Consell|Hint): /.test(line))
+          .map((line) => (/ ([1-7])$/.test(line) ? Number(line.slice(-1)) : 0));
+        const reasonLines = lines.filter((line) => /^(Per qu\x8a|Why): /.test(line)).length;
+        const hints = result.events.filter((event) => event.type === 'hint');
+        const reasons = result.events.filter((event) => event.type === 'reason');
+        const hintColumns = hints.map((event) => event.column);
+        if (JSON.stringify(hintColumns) !== JSON.stringify(hinted)) {
+          faults.push(`hint events ${JSON.stringify(hintColumns)}, the lines say ${JSON.stringify(hinted)}`);
+        }
+        if (hinted.length === 0 || !hinted.some((column) => column !== 0)) faults.push('no column hinted: the case shows little');
+        if (reasons.length !== reasonLines || reasonLines === 0) {
+          faults.push(`${reasons.length} reason events for ${reasonLines} reason lines`);
+        }
+        for (const event of reasons) {
+          if (!REASONS.includes(event.reason)) faults.push(`unknown reason ${JSON.stringify(event.reason)}`);
+        }
+        // Where the page shows them: the hint with the column question, the
+        // reason with the computer's piece.
+        result.events.forEach((event, at) => {
+          const next = result.events[at + 1];
+          const before = result.events[at - 1];
+          if (event.type === 'hint' && !(next && next.type === 'ask' && next.question === 'column')) {
+            faults.push(`hint ${at} is not followed by the column question`);
+          }
+          if (event.type === 'reason' && !(before && before.type === 'drop' && before.side === 'computer')) {
+            faults.push(`reason ${at} does not follow a computer's drop`);
+          }
+        });
+        return faults;
+      }),
+    };
+  });
+}
+
+test("the page's program without the options tells no hint or reason", async (env) => {
+  const transcript = loadTranscript('level-4-computer-wins');
+  return {
+    faults: await withSeededPage(env, null, async (page) => {
+      const result = await programInPage(page, transcript, []);
+      const faults = compareRun(result, transcript);
+      if (!result.events.some((event) => event.type === 'drop')) faults.push('no events heard at all');
+      const told = result.events.filter((event) => event.type === 'hint' || event.type === 'reason');
+      if (told.length > 0) faults.push(`${told.length} hint or reason events unasked`);
+      return faults;
+    }),
+  };
+});
+
 // The site is self-contained: everything the page loads comes from the
 // folder served (a copy of it on any static host is the whole game).
 test('the page loads nothing from elsewhere', async (env) => {
