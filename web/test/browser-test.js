@@ -13,7 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
+  clickAnswer, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
 } = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
@@ -58,12 +58,14 @@ function languageFor(args) {
 
 // Opens the page in a fresh browser context whose localStorage holds `seed`
 // (null: no seed file) and the chosen `language` (null: none) before the
-// page's first load, runs body(page), and returns its faults.
+// page's first load, the text screen chosen (these tests are about it),
+// runs body(page), and returns its faults.
 function withSeededPage(env, seed, body, language = null) {
   return withPage(env, (page) => page.evaluateOnNewDocument((stored, chosen, seedKey) => {
     // Only before the first load: a reload must find what the game saved.
     if (sessionStorage.getItem('seeded') === null) {
       sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('vintorla.view', 'text');
       if (stored === null) localStorage.removeItem(seedKey);
       else localStorage.setItem(seedKey, stored);
       if (chosen !== null) localStorage.setItem('vintorla.lang', chosen);
@@ -127,7 +129,7 @@ for (const between of ['a reload', 'Enter at the end', 'a button at the end']) {
           const ended = await page.$eval('#state', (line) => line.textContent);
           if (!/partida s'ha acabat/.test(ended)) faults.push(`no line says the game has ended: ${JSON.stringify(ended)}`);
           if (between === 'Enter at the end') await page.keyboard.press('Enter');
-          else await page.click('#columns button[data-line=""]');
+          else await clickAnswer(page, '');
           await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.output().length > 0);
           const cleared = await page.$eval('#state', (line) => line.textContent);
           if (cleared !== '') faults.push(`the line still says ${JSON.stringify(cleared)} in the new game`);
@@ -352,7 +354,7 @@ test('a game played with the buttons is the game typed', async (env) => {
       for (const line of lines) {
         if (await waitForReadOrEnd(page)) break;
         if (way === 'buttons') {
-          await page.click(`#columns button[data-line="${line}"]`);
+          await clickAnswer(page, line);
         } else {
           await page.keyboard.type(line);
           await page.keyboard.press('Enter');

@@ -68,6 +68,18 @@ async function typeKeys(page, keys, { endInput = true } = {}) {
   await page.waitForFunction(() => window.vintorla.status() !== null);
 }
 
+// Presses the answer button that types `line`, once the page takes a tap
+// (one per question, none straight after another); "0" is confirmed when
+// the page asks.
+async function clickAnswer(page, line) {
+  await page.waitForFunction(() => window.vintorla.takesTaps() || window.vintorla.status() !== null);
+  await page.click(`#columns button[data-line="${line}"]`);
+  if (line === '0') {
+    await page.waitForSelector('#confirm[open]');
+    await page.click('#confirm button');
+  }
+}
+
 // How the terminal looks: its cell's width (measured on text in its own
 // type), columns, box, type size and colours.
 async function terminalLook(page) {
@@ -190,5 +202,5 @@ function runTestsOrSay(label, tests, options) {
 }
 
 module.exports = {
-  launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
+  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
 };

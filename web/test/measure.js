@@ -45,6 +45,8 @@ function installMarks(seed, seedKey) {
   }, true);
   if (seed === null) localStorage.removeItem(seedKey);
   else localStorage.setItem(seedKey, seed);
+  // The lines are typed into the text screen, chosen for them.
+  localStorage.setItem('vintorla.view', 'text');
 }
 
 async function freshPage(browser, url, seed) {

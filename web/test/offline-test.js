@@ -55,8 +55,9 @@ test('the manifest makes the page installable', async (env) => {
   }
 });
 
+// The game is typed into the text screen, chosen for it.
 test('once visited, the page loads and plays a whole game offline', async (env) => ({
-  faults: await withPage(env, async () => {}, async (page) => {
+  faults: await withPage(env, (page) => page.evaluateOnNewDocument(() => localStorage.setItem('vintorla.view', 'text')), async (page) => {
     const game = loadTranscript(GAME);
     await page.waitForFunction(async () => {
       const registration = await navigator.serviceWorker.ready;

@@ -12,7 +12,9 @@
 
 const fs = require('fs');
 const path = require('path');
-const { runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const {
+  clickAnswer, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
+} = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
@@ -29,6 +31,8 @@ const AXE = require.resolve('axe-core/axe.min.js');
 const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 
 const DESKTOP = { name: 'desktop', width: 1280, height: 800 };
+// Too narrow for the board beside the text screen, with a keyboard.
+const NARROW = { name: 'narrow', width: 800, height: 600 };
 const PHONES = [
   { name: 'phone-390', width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
   { name: 'phone-360', width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
@@ -43,10 +47,12 @@ function cp437(text) {
 
 // Opens the page in a fresh browser context at `viewport`, the game waiting
 // at the title; `init` runs in the page before its scripts (to break its
-// storage). Returns body's faults.
-function withPageAt(env, { viewport = DESKTOP, init = null } = {}, body) {
+// storage); `text`: the text screen chosen where the window is narrow.
+// Returns body's faults.
+function withPageAt(env, { viewport = DESKTOP, init = null, text = false } = {}, body) {
   return withPage(env, async (page) => {
     await page.setViewport(viewport);
+    if (text) await page.evaluateOnNewDocument(() => localStorage.setItem('vintorla.view', 'text'));
     if (init !== null) await page.evaluateOnNewDocument(init);
   }, async (page) => {
     await page.waitForFunction(() => window.vintorla.reading());
@@ -87,11 +93,18 @@ async function focused(page) {
 }
 
 // Plays `lines` by clicking the buttons (each line is the text a button
-// types), as a phone player does.
+// types), as a phone player does; where the board is shown, a column by
+// tapping it.
 async function clickLines(page, lines) {
   for (const line of lines) {
     if (await waitForReadOrEnd(page)) return;
-    await page.click(`#columns button[data-line="${line}"]`);
+    const onBoard = await page.evaluate(() => window.vintorla.view() !== 'text' && window.vintorla.question() === 'columns');
+    if (onBoard && /^[1-7]$/.test(line)) {
+      await page.waitForFunction(() => window.vintorla.takesTaps());
+      await page.click(`#cell-${line}-3`);
+    } else {
+      await clickAnswer(page, line);
+    }
   }
   await waitForReadOrEnd(page);
 }
@@ -115,9 +128,10 @@ function outputLines(bytes) {
 const { tests, test } = testList();
 
 // A screen reader finds the game's own text at each step, and the page's
-// labels are in Catalan.
+// labels are in Catalan. With the text screen chosen, the text board is read
+// out too.
 test('the accessibility tree holds the title, the menu, the questions and the board', async (env) => ({
-  faults: await withPageAt(env, {}, async (page) => {
+  faults: await withPageAt(env, { viewport: NARROW, text: true }, async (page) => {
     const faults = [];
     const find = async (moment, wanted) => {
       const names = treeNames(await page.accessibility.snapshot());
@@ -211,6 +225,9 @@ test('a whole game with the keyboard only', async (env) => {
       await typeLines(page, '3\n');
       await press('Tab', 8);
       if (!await expectFocus('button 0 acaba', 'eight Tabs on')) return faults;
+      await press('Enter');
+      // The page asks first; its yes has the focus.
+      await page.waitForSelector('#confirm[open]');
       await press('Enter');
       await page.waitForFunction(() => window.vintorla.status() !== null);
       if (!await expectFocus('button Retorn: una altra partida', 'at the end')) return faults;
@@ -313,7 +330,7 @@ test('the language choice: English plays the recorded English game, is kept, and
   };
 });
 
-// On a phone: the terminal only as wide as the game's longest line, in
+// On a phone, the text screen chosen: the terminal only as wide as the game's longest line, in
 // type of 12 pixels or more; the buttons 44 pixels or more, each under its
 // column, none over another, "0" well away from "7"; the end line in the
 // terminal's type; and a whole game with the buttons alone, "no" letting
@@ -323,7 +340,7 @@ for (const viewport of PHONES) {
     const lines = ['', '1', 'no', '4', '3', '0'];
     const native = runNative(cp437(lines.join('\n') + '\n'), null);
     return {
-      faults: await withPageAt(env, { viewport }, async (page) => {
+      faults: await withPageAt(env, { viewport, text: true }, async (page) => {
         const faults = [];
         await clickLines(page, lines.slice(0, 4));
         const look = await terminalLook(page);
@@ -379,7 +396,7 @@ for (const viewport of [DESKTOP, ...PHONES]) {
     for (const canvas of [true, false]) {
       const init = canvas ? null : () => { delete window.OffscreenCanvas; };
       const how = canvas ? 'with OffscreenCanvas' : 'without OffscreenCanvas';
-      faults.push(...(await withPageAt(env, { viewport, init }, async (page) => {
+      faults.push(...(await withPageAt(env, { viewport, init, text: true }, async (page) => {
         await clickLines(page, ['', '1', 'sí']);
         const look = await terminalLook(page);
         Object.assign(look, await page.evaluate(() => ({

@@ -578,6 +578,8 @@ test('the page plays under its policy, with no violation, and a script put into 
   const faults = [];
   try {
     const page = await context.newPage();
+    // Wide enough for the text screen beside the board: the keys go to it.
+    await page.setViewport({ width: 1280, height: 800 });
     page.setDefaultTimeout(env.waitMs);
     const messages = [];
     page.on('console', (message) => {

@@ -115,6 +115,8 @@ test('two pages of one profile draw one sequence, as two games in one folder do'
   try {
     for (const name of ['A', 'B']) {
       const page = await context.newPage();
+      // Wide enough for the text screen beside the board: the keys go to it.
+      await page.setViewport({ width: 1280, height: 800 });
       page.setDefaultTimeout(env.waitMs);
       page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
       const writes = [];
@@ -203,6 +205,8 @@ for (const c of REFUSALS) {
     const faults = [];
     try {
       const page = await context.newPage();
+      // Wide enough for the text screen beside the board: the keys go to it.
+      await page.setViewport({ width: 1280, height: 800 });
       page.setDefaultTimeout(env.waitMs);
       page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
       await page.goto(env.url);

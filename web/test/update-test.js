@@ -100,7 +100,11 @@ for (const c of MOMENTS) {
         dialogs.push(dialog.type());
         return answer ? dialog.accept() : dialog.dismiss();
       });
-      await page.evaluateOnNewDocument((language) => localStorage.setItem('vintorla.lang', language), c.language);
+      // The keys go to the text screen, chosen for them.
+      await page.evaluateOnNewDocument((language) => {
+        localStorage.setItem('vintorla.lang', language);
+        localStorage.setItem('vintorla.view', 'text');
+      }, c.language);
       const ready = () => page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
       await page.goto(site.url);
       await ready();
