@@ -1,10 +1,72 @@
 #include "console/seed_channel.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "console/real_text.h"
 
 namespace {
+
+// The descriptor calls, on the real file or on the one held in memory. A
+// memory channel's descriptor only marks it open; it never reaches the
+// platform.
+constexpr int MEMORY_DESCRIPTOR = 0;
+
+int openSeedFile(const FileChannel& channel, FileAccess access, bool create) {
+    MemoryFile* memory = channel.memory;
+    if (memory == nullptr) return openFile(channel.directory, channel.name.data(), access, create);
+    if (!memory->exists && !create) {
+        errno = ENOENT;
+        return -1;
+    }
+    memory->exists = true;
+    memory->readOffset = 0;
+    return MEMORY_DESCRIPTOR;
+}
+
+FileKind seedFileKind(const FileChannel& channel, int fd) {
+    return channel.memory == nullptr ? fileKind(fd) : FileKind::Regular;
+}
+
+std::int64_t readSeedFile(FileChannel& channel, char* buffer, std::size_t size) {
+    MemoryFile* memory = channel.memory;
+    if (memory == nullptr) return readFile(channel.fd, buffer, size);
+    const std::size_t count = std::min(size, memory->length - memory->readOffset);
+    std::memcpy(buffer, memory->bytes.data() + memory->readOffset, count);
+    memory->readOffset += count;
+    return static_cast<std::int64_t>(count);
+}
+
+// At the channel's position in a regular file; anything else just takes the bytes.
+std::int64_t writeSeedFile(FileChannel& channel, const char* data, std::size_t size) {
+    MemoryFile* memory = channel.memory;
+    if (memory == nullptr) {
+        return channel.regularFile ? writeFileAt(channel.fd, data, size, channel.position)
+                                   : writeFile(channel.fd, data, size);
+    }
+    const auto at = static_cast<std::size_t>(channel.position);
+    if (at > memory->bytes.size() || size > memory->bytes.size() - at) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (at > memory->length) std::fill(memory->bytes.begin() + static_cast<std::ptrdiff_t>(memory->length),
+                                       memory->bytes.begin() + static_cast<std::ptrdiff_t>(at), '\0');
+    std::memcpy(memory->bytes.data() + at, data, size);
+    memory->length = std::max(memory->length, at + size);
+    return static_cast<std::int64_t>(size);
+}
+
+bool cutSeedFile(FileChannel& channel, std::int64_t length) {
+    MemoryFile* memory = channel.memory;
+    if (memory == nullptr) return cutFile(channel.fd, length);
+    memory->length = std::min(memory->length, static_cast<std::size_t>(length));
+    return true;
+}
+
+void closeSeedFile(FileChannel& channel) {
+    if (channel.memory == nullptr) closeFile(channel.fd);
+}
 
 std::string_view channelName(const FileChannel& channel) {
     return {channel.name.data(), channel.nameLength};
@@ -22,7 +84,7 @@ bool isPermissionRefusal(int error) {
 // Fills the read buffer when it is used up. False on a read error.
 bool fillBuffer(FileChannel& channel, int& error) {
     if (channel.bufferStart < channel.bufferEnd || channel.atEnd) return true;
-    const std::int64_t got = readFile(channel.fd, channel.buffer.data(), channel.buffer.size());
+    const std::int64_t got = readSeedFile(channel, channel.buffer.data(), channel.buffer.size());
     if (got < 0) {
         error = errno;
         return false;
@@ -72,11 +134,11 @@ bool readFileLine(FileChannel& channel, IoFailure& failure) {
 // a write failed.
 bool releaseChannel(FileChannel& channel, int& error) {
     bool ok = true;
-    if (channel.cutAtClose && channel.regularFile && !cutFile(channel.fd, channel.position)) {
+    if (channel.cutAtClose && channel.regularFile && !cutSeedFile(channel, channel.position)) {
         error = errno;
         ok = false;
     }
-    closeFile(channel.fd);
+    closeSeedFile(channel);
     channel.fd = -1;
     channel.writing = false;
     channel.cutAtClose = false;
@@ -117,24 +179,24 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
     // No O_TRUNC: an existing file is emptied by the cut after the first
     // write, so that a kill in between leaves the old content, not nothing.
     const bool create = mode == OPEN_CREATE;
-    int fd = openFile(channel.directory, channel.name.data(), FileAccess::ReadWrite, create);
+    int fd = openSeedFile(channel, FileAccess::ReadWrite, create);
     bool canRead = true;
     bool canWrite = true;
     if (fd < 0 && isPermissionRefusal(errno)) {
-        fd = openFile(channel.directory, channel.name.data(), FileAccess::WriteOnly, create);
+        fd = openSeedFile(channel, FileAccess::WriteOnly, create);
         canRead = false;
     }
     if (fd < 0 && isPermissionRefusal(errno)) {
         // Read-only: the first write fails.
-        fd = openFile(channel.directory, channel.name.data(), FileAccess::ReadOnly, create);
+        fd = openSeedFile(channel, FileAccess::ReadOnly, create);
         canRead = true;
         canWrite = false;
     }
     if (fd < 0) return failFile(console, channel, fileSystemFailure(errno, mode), Statement::OpenFile);
 
-    const FileKind kind = fileKind(fd);
+    const FileKind kind = seedFileKind(channel, fd);
     if (kind == FileKind::Directory) {
-        closeFile(fd);
+        closeFile(fd);  // never a memory channel's
         return failFile(console, channel, PROTECTED_FILE, Statement::OpenFile);
     }
     channel.fd = fd;
@@ -195,10 +257,8 @@ IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
     record[length++] = '\n';
 
     // A regular file is written at the channel's position, past whatever the
-    // reads took into the buffer; anything else just takes the bytes.
-    const std::int64_t wrote = channel.regularFile
-                                   ? writeFileAt(channel.fd, record.data(), length, channel.position)
-                                   : writeFile(channel.fd, record.data(), length);
+    // reads took into the buffer.
+    const std::int64_t wrote = writeSeedFile(channel, record.data(), length);
     if (wrote < 0 || static_cast<std::size_t>(wrote) < length) {
         // No cut at the close: the file keeps its old line.
         channel.cutAtClose = false;
