@@ -11,6 +11,9 @@
 struct RunSettings {
     Language language = Language::Catalan;
     DirectoryHandle directory = CURRENT_DIRECTORY;  // where the seed file lives
+    const char* recordFile = nullptr;  // --record: each finished game's line is appended there
+    const char* replayFile = nullptr;  // --replay: the file of the record played again
+    int replayNumber = 0;              // which record of it: 1 the first, 0 the last
 };
 
 // Play a game, answer --help or --version, or refuse the command line.
@@ -22,7 +25,8 @@ struct Options {
 };
 
 // Reads the arguments after the program's name. --help and --version stand
-// alone; --lang=ca or --lang=en may be given once; anything else is wrong.
+// alone; --lang=ca or --lang=en may be given once, and either --record FILE
+// or --replay FILE [N] (N from 1); anything else is wrong.
 Options parseOptions(int argc, const char* const* argv);
 
 // What a request other than Play ends with: the help or the version on
