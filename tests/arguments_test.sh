@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The options: each argument case gives its text on the expected stream only,
 # the expected exit status, and leaves the seed file (present or missing)
-# exactly as it was. The only option of the game itself is its language.
+# exactly as it was. The options of the game itself: its language, --record
+# and --replay (whose games tests/record_replay.sh plays).
 set -u
 game=$(realpath "$1") version=$2
 seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
@@ -61,11 +62,18 @@ expect err 2 "$usage"               --lang=en --lang=en
 expect err 2 "$usage"               --lang=en --help
 expect err 2 "$usage"               --version --lang=ca
 expect err 2 "$usage"               --lang=ca extra
+expect err 2 "$usage"               --record
+expect err 2 "$usage"               --replay
+expect err 2 "$usage"               --replay games.txt 0
+expect err 2 "$usage"               --replay games.txt two
+expect err 2 "$usage"               --record games.txt --replay games.txt
+expect err 2 "$usage"               --record a.txt --record b.txt
 
 # The usage says what the game is, its language option, where the seed file
 # lives and what the exit status means; --version is one line.
 "$game" --help > "$work/help"
-for text in 'four in a row' '[--lang=ca|en]' '--lang=en' "$seed_file" 'current directory' 'Exit status'; do
+for text in 'four in a row' '[--lang=ca|en]' '--lang=en' '--record FILE' '--replay FILE [N]' "$seed_file" \
+    'current directory' 'Exit status'; do
   grep -q -F -e "$text" "$work/help" || { echo "--help does not say: $text"; fail=1; }
 done
 [ "$("$game" --version | wc -l)" = 1 ] || { echo "--version is not one line"; fail=1; }

@@ -168,6 +168,39 @@ TEST(RecordAndReplay, EveryFinishedTranscriptReplaysToTheSameGame) {
     EXPECT_GE(sameDialogue, 1);
 }
 
+// The seed file held in memory plays every case as the file on disk does,
+// finished or not, the seed file's faults included: the same bytes and
+// status, the memory left holding the case's seed file afterwards, and no
+// file touched.
+TEST(MemorySeedFile, PlaysEveryTranscriptAsTheFileOnDiskDoes) {
+    int cases = 0;
+    for (const char* top : {TRANSCRIPT_DIR, LINE_END_DIR}) {
+        for (const std::string& dir : casesIn(top)) {
+            SCOPED_TRACE(dir);
+            const auto settings = transcriptCaseSettings(dir);
+            ASSERT_TRUE(settings);
+            ScratchDirectory untouched;
+            RunFixture fixture(*readWholeFile(dir + "/input"), untouched.fd(), settings->language);
+            MemoryFile seed;
+            if (const auto before = readWholeFile(dir + "/seed-before")) {
+                seed.exists = true;
+                ASSERT_LE(before->size(), seed.bytes.size());
+                seed.length = before->copy(seed.bytes.data(), seed.bytes.size());
+            }
+            fixture.run->channel.memory = &seed;
+            const int status = runProgram(*fixture.run);
+            EXPECT_TRUE(fixture.output() == *readWholeFile(dir + "/output"));
+            EXPECT_EQ(status, std::stoi(*readWholeFile(dir + "/status")));
+            const auto after = readWholeFile(dir + "/seed-after");
+            EXPECT_EQ(seed.exists, after.has_value());
+            EXPECT_EQ(std::string_view(seed.bytes.data(), seed.length), after.value_or(""));
+            EXPECT_EQ(std::distance(fs::directory_iterator(untouched.path()), fs::directory_iterator{}), 0);
+            ++cases;
+        }
+    }
+    EXPECT_GT(cases, 50);
+}
+
 // One finished case recorded, for the tests below: human-wins, at level 1.
 struct Recorded {
     std::string dir = std::string(TRANSCRIPT_DIR) + "/human-wins";
