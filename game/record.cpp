@@ -140,7 +140,9 @@ Player GameRecord::playerOf(std::size_t i) const {
 bool operator==(const GameRecord& a, const GameRecord& b) {
     return a.level == b.level && a.first == b.first && a.seedFileExists == b.seedFileExists &&
            a.seedContent() == b.seedContent() &&
-           std::ranges::equal(a.playedMoves(), b.playedMoves()) && a.result == b.result;
+           std::equal(a.moves.begin(), a.moves.begin() + static_cast<std::ptrdiff_t>(a.moveCount), b.moves.begin(),
+                      b.moves.begin() + static_cast<std::ptrdiff_t>(b.moveCount)) &&
+           a.result == b.result;
 }
 
 std::string_view resultWord(Result result) {
