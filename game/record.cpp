@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
 
-// A byte the seed field keeps as it is: printable, not a blank, not the escape.
-bool keptInSeed(char ch) { return ch >= '!' && ch <= '~' && ch != '%'; }
+// A byte the seed field keeps as it is: printable, not a blank, not the
+// escape, and not '#', so that no record line is taken for a link.
+bool keptInSeed(char ch) { return ch >= '!' && ch <= '~' && ch != '%' && ch != '#'; }
 
 int hexValue(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
@@ -237,7 +238,7 @@ std::variant<GameRecord, std::string> parseRecordLine(std::string_view line) {
         case Decoded::Whole:
             break;
         case Decoded::BadText:
-            return bad("seed", value, "only ! to ~ but %, and %XX");
+            return bad("seed", value, "only ! to ~ but % and #, and %XX");
         case Decoded::TooLong:
             return bad("seed", value, "longer than " + std::to_string(SEED_CONTENT_LIMIT) + " bytes");
         }

@@ -9,16 +9,17 @@
 //   level=N        the level as the game read it: 1 to 2147483647
 //   first=W        who opened: human or computer
 //   seed=TEXT      the seed file's bytes when the game started, each byte
-//                  outside ! to ~, and %, written %XX (two upper-case hex
-//                  digits); `seed=` is an empty file. `noseed` in its place:
-//                  there was none (or none the game could read)
+//                  outside ! to ~, and % and #, written %XX (two upper-case
+//                  hex digits); `seed=` is an empty file. `noseed` in its
+//                  place: there was none
 //   moves=DIGITS   the columns of both sides in play order, 1 to 7
 //   result=W       human, computer or draw
 // The moves must be a whole game: each column has room, no four before
 // the last move, and the last one ends it as the result says.
 //
 // A shared game is a link: any URL whose fragment is `#game=` followed by
-// the line percent-encoded (as encodeURIComponent does).
+// the line percent-encoded (as encodeURIComponent does). No record line
+// holds a '#', so a text that holds `#game=` is a link.
 #pragma once
 
 #include <array>

@@ -63,9 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                  2147483647, Player::Human, false, "", HUMAN_WINS, Result::HumanWon},
         GoodLine{"Draw", line("level=3 first=human noseed moves=" + std::string(DRAW) + " result=draw"), 3,
                  Player::Human, false, "", DRAW, Result::Draw},
-        // The escape itself, a blank, a tab, bytes above 0x7F and a NUL.
-        GoodLine{"EscapedBytes", line("level=1 first=human seed=%25%20%09%80%FF%00a=b moves=4142434 result=human"),
-                 1, Player::Human, true, std::string("% \t\x80\xFF\0a=b", 9), HUMAN_WINS, Result::HumanWon}),
+        // The escape itself, a blank, a tab, bytes above 0x7F, a NUL, and the
+        // '#' that would make the line a link.
+        GoodLine{"EscapedBytes",
+                 line("level=1 first=human seed=%25%20%09%80%FF%00a=b%23game= moves=4142434 result=human"), 1,
+                 Player::Human, true, std::string("% \t\x80\xFF\0a=b#game=", 15), HUMAN_WINS, Result::HumanWon}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BadLine {
@@ -105,11 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "record: bad first 'Human' (human or computer)"},
         BadLine{"NoSeed", line("level=1 first=human" + TAIL), "record: no seed field where 'moves=4142434' stands"},
         BadLine{"SeedWithBareByte", line("level=1 first=human seed=a\tb" + TAIL),
-                "record: bad seed 'a?b' (only ! to ~ but %, and %XX)"},
+                "record: bad seed 'a?b' (only ! to ~ but % and #, and %XX)"},
         BadLine{"SeedWithCutEscape", line("level=1 first=human seed=0.5%0" + TAIL),
-                "record: bad seed '0.5%0' (only ! to ~ but %, and %XX)"},
+                "record: bad seed '0.5%0' (only ! to ~ but % and #, and %XX)"},
         BadLine{"SeedWithBadEscape", line("level=1 first=human seed=%G0" + TAIL),
-                "record: bad seed '%G0' (only ! to ~ but %, and %XX)"},
+                "record: bad seed '%G0' (only ! to ~ but % and #, and %XX)"},
+        BadLine{"SeedWithBareHash", line("level=1 first=human seed=0.5#" + TAIL),
+                "record: bad seed '0.5#' (only ! to ~ but % and #, and %XX)"},
         BadLine{"SeedTooLong", line("level=1 first=human seed=" + std::string(4097, '5') + TAIL),
                 "record: bad seed '" + std::string(40, '5') + "...' (longer than 4096 bytes)"},
         BadLine{"NoMoves", line("level=1 first=human noseed result=human"),
@@ -174,7 +178,7 @@ TEST(RecordRoundTrip, AnyContentReadsBackAsWritten) {
         if (record.seedFileExists) {
             const std::size_t from = text.find(" seed=") + 6;
             for (char ch : text.substr(from, text.find(" moves=") - from)) {
-                EXPECT_TRUE(ch >= '!' && ch <= '~') << "a byte the seed field should escape: " << int(ch);
+                EXPECT_TRUE(ch >= '!' && ch <= '~' && ch != '#') << "a byte the seed field should escape: " << int(ch);
             }
         }
         const auto parsed = parseRecordLine(text);

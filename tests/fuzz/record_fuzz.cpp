@@ -1,7 +1,8 @@
 // The record parser over any text, as a shared link brings it from anywhere:
 // it either names what is wrong or gives a record, and a record it gives is
 // written back as a line that reads as the same record, of at most the
-// longest line, with no blank inside a field.
+// longest line, with no blank inside a field and no '#' (which would make
+// it a link).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++blanks;
         }
     }
-    if (blanks != 5) std::abort();
+    if (blanks != 5 || written.find('#') != std::string_view::npos) std::abort();
     const auto again = parseRecordLine(written);
     if (!std::holds_alternative<GameRecord>(again) || !(std::get<GameRecord>(again) == record)) std::abort();
     return 0;
