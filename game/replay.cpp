@@ -38,7 +38,14 @@ std::optional<std::string> readWhole(const char* path) {
     return content;
 }
 
-std::string quoted(const char* path) { return "'" + std::string(path) + "'"; }
+// Built by appending: mingw-w64's GCC 12 warns falsely (-Wrestrict) on a
+// concatenation of temporaries here.
+std::string quoted(const char* path) {
+    std::string text = "'";
+    text += path;
+    text += '\'';
+    return text;
+}
 
 }  // namespace
 
@@ -77,7 +84,9 @@ std::variant<GameRecord, std::string> loadRecord(const char* path, int number) {
 }
 
 std::string replayInput(const GameRecord& record) {
-    std::string input = "\n" + std::to_string(record.level) + "\n";
+    std::string input = "\n";
+    input += std::to_string(record.level);
+    input += '\n';
     input += record.first == Player::Computer ? "no\n" : "si\n";
     for (std::size_t i = 0; i < record.moveCount; ++i) {
         if (record.playerOf(i) == Player::Human) input += std::to_string(record.moves[i]) + "\n";
