@@ -2,7 +2,7 @@
 // exactly. The seed file's content at the start, the level and who opened
 // decide every move of the computer, given the human's columns.
 //
-//   vintorla1 level=4 first=human seed=%20%203.000000E-001%0D%0A moves=4453 result=human
+//   vintorla1 level=1 first=human seed=%20%20%202.000000E-001%0D%0A moves=35333355636266775725447 result=human
 //
 // Six fields, one space between them, in this order:
 //   vintorla1      the version word; a record of another version is refused

@@ -302,6 +302,23 @@ TEST(RecordAndReplay, TheRecordIsChosenByNumberAndALinkReplays) {
     EXPECT_EQ(none.errors, "vintorla: '" + recorded.recordPath + "' holds no record\n");
 }
 
+// The sample line of the README and the man page is human-wins' record, so
+// that what they show is what the program writes.
+TEST(RecordAndReplay, TheDocumentedSampleIsARealRecord) {
+    const Recorded recorded;
+    const std::string top = std::string(TRANSCRIPT_DIR) + "/../..";
+    for (const char* document : {"/README.md", "/doc/vintorla.6"}) {
+        SCOPED_TRACE(document);
+        std::string sample;
+        for (std::string line : linesOf(readWholeFile(top + document).value_or(""))) {
+            for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);  // roff's \-
+            const std::size_t start = line.find(std::string(RECORD_VERSION) + " level=");
+            if (start != std::string::npos && line.find("result=") != std::string::npos) sample = line.substr(start);
+        }
+        EXPECT_EQ(sample, recorded.line);
+    }
+}
+
 TEST(RecordAndReplay, ARecordOfAnotherVersionIsRefused) {
     const Recorded recorded;
     const Invoked replayed = recorded.replay("vintorla2" + recorded.line.substr(RECORD_VERSION.size()) + "\n");
