@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "game/dialogue.h"
 #include "game/program.h"
 #include "game/replay.h"
@@ -416,6 +418,32 @@ TEST(RecordAndReplay, ASeedFileThatCannotBeRecordedStopsTheRunBeforeTheGame) {
         EXPECT_EQ(played.status, 2);
         EXPECT_EQ(played.errors, "vintorla: cannot record the game: the seed file vintorla.num is not a regular file\n");
     }
+}
+
+// A seed file there but unreadable (write-only) is not a missing one: the
+// game then starts each draw afresh, where a missing file is created once
+// and read back. It is refused as a record's seed. Permission bits bind
+// only an unprivileged process, so the run is made in one.
+TEST(RecordAndReplay, AnUnreadableSeedFileIsNotRecordedAsAMissingOne) {
+    ScratchDirectory play;
+    ScratchDirectory files;
+    play.write(SEED_FILE_NAME, DECOY_SEED);
+    ASSERT_EQ(::fchmodat(play.fd(), std::string(SEED_FILE_NAME).c_str(), 0222, 0), 0);
+    ASSERT_EQ(::fchmod(play.fd(), 0755), 0);
+    ASSERT_EQ(::fchmod(files.fd(), 0777), 0);
+    const std::string path = files.path() + "/games.txt";
+    const auto result = inUnprivilegedChild([&]() -> std::string {
+        auto program = std::make_unique<Program>();
+        const Invoked played = invoke(*program, {.directory = play.fd(), .recordFile = path.c_str()}, "\n1\n");
+        if (played.status != 2) return "status " + std::to_string(played.status);
+        if (!played.output.empty()) return "the game was played";
+        if (played.errors != "vintorla: cannot record the game: the seed file vintorla.num cannot be read\n") {
+            return "errors: " + played.errors;
+        }
+        return "";
+    });
+    if (!result) GTEST_SKIP() << "no unprivileged process to try an unreadable seed file with";
+    EXPECT_EQ(*result, "");
 }
 
 // A seed file of exactly the limit: recorded whole, held whole in memory,
