@@ -12,7 +12,8 @@
 using DirectoryHandle = int;
 inline constexpr DirectoryHandle CURRENT_DIRECTORY = -100;
 
-enum class FileAccess { ReadWrite, WriteOnly, ReadOnly };
+// Append: write-only, every write at the end (a game's record file).
+enum class FileAccess { ReadWrite, WriteOnly, ReadOnly, Append };
 enum class FileKind { Regular, Directory, Other };
 
 // The file `name` in `directory`, opened in binary for `access`, created

@@ -14,6 +14,7 @@
 int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create) {
     int flags = access == FileAccess::ReadWrite  ? O_RDWR
                 : access == FileAccess::WriteOnly ? O_WRONLY
+                : access == FileAccess::Append    ? O_WRONLY | O_APPEND
                                                   : O_RDONLY;
     if (create) flags |= O_CREAT;
     const int at = directory == CURRENT_DIRECTORY ? AT_FDCWD : directory;

@@ -35,6 +35,7 @@ unsigned int callSize(std::size_t size) {
 int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create) {
     int flags = access == FileAccess::ReadWrite  ? _O_RDWR
                 : access == FileAccess::WriteOnly ? _O_WRONLY
+                : access == FileAccess::Append    ? _O_WRONLY | _O_APPEND
                                                   : _O_RDONLY;
     flags |= _O_BINARY | _O_NOINHERIT;
     if (create) flags |= _O_CREAT;

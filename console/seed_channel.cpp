@@ -1,10 +1,94 @@
 #include "console/seed_channel.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "console/real_text.h"
 
 namespace {
+
+// The descriptor calls, on the real file or on the one held in memory. A
+// memory channel's descriptor only marks it open; it never reaches the
+// platform. It counts as no regular file, so that the writes of the real
+// one, the game's, test nothing more: its writes take the other branch, and
+// its close (releaseMemory) does its own cut.
+constexpr int MEMORY_DESCRIPTOR = 0;
+
+bool isPermissionRefusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// The open itself: read-write when allowed, else write-only, else read-only
+// (the first write then fails). The descriptor, or -1 with errno set.
+int openSeedFile(const FileChannel& channel, bool create, bool& canRead, bool& canWrite, FileKind& kind) {
+    canRead = true;
+    canWrite = true;
+    if (MemoryFile* memory = channel.memory) {
+        if (!memory->exists && !create) {
+            errno = ENOENT;
+            return -1;
+        }
+        memory->exists = true;
+        memory->readOffset = 0;
+        kind = FileKind::Other;
+        return MEMORY_DESCRIPTOR;
+    }
+    const char* name = channel.name.data();
+    int fd = openFile(channel.directory, name, FileAccess::ReadWrite, create);
+    if (fd < 0 && isPermissionRefusal(errno)) {
+        fd = openFile(channel.directory, name, FileAccess::WriteOnly, create);
+        canRead = false;
+    }
+    if (fd < 0 && isPermissionRefusal(errno)) {
+        fd = openFile(channel.directory, name, FileAccess::ReadOnly, create);
+        canRead = true;
+        canWrite = false;
+    }
+    if (fd >= 0) kind = fileKind(fd);
+    return fd;
+}
+
+std::int64_t readSeedFile(FileChannel& channel, char* buffer, std::size_t size) {
+    MemoryFile* memory = channel.memory;
+    if (memory == nullptr) return readFile(channel.fd, buffer, size);
+    const std::size_t count = std::min(size, memory->length - memory->readOffset);
+    std::memcpy(buffer, memory->bytes.data() + memory->readOffset, count);
+    memory->readOffset += count;
+    return static_cast<std::int64_t>(count);
+}
+
+// A regular file is written at the channel's position, past whatever the
+// reads took into the buffer; a device just takes the bytes; the memory
+// file is written at the position too, and past its room a write fails as
+// on a full device.
+std::int64_t writeSeedFile(FileChannel& channel, const char* data, std::size_t size) {
+    if (channel.regularFile) return writeFileAt(channel.fd, data, size, channel.position);
+    MemoryFile* memory = channel.memory;
+    if (memory == nullptr) return writeFile(channel.fd, data, size);
+    const auto at = static_cast<std::size_t>(channel.position);
+    if (at > memory->bytes.size() || size > memory->bytes.size() - at) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (at > memory->length) {
+        std::fill(memory->bytes.begin() + static_cast<std::ptrdiff_t>(memory->length),
+                  memory->bytes.begin() + static_cast<std::ptrdiff_t>(at), '\0');
+    }
+    std::memcpy(memory->bytes.data() + at, data, size);
+    memory->length = std::max(memory->length, at + size);
+    return static_cast<std::int64_t>(size);
+}
+
+// The memory file's close, with the cut a regular file gets. Out of line,
+// so that the real file's close stays as short as it was.
+[[gnu::noinline]] void releaseMemory(FileChannel& channel) {
+    MemoryFile& memory = *channel.memory;
+    if (channel.cutAtClose) memory.length = std::min(memory.length, static_cast<std::size_t>(channel.position));
+    channel.fd = -1;
+    channel.writing = false;
+    channel.cutAtClose = false;
+}
 
 std::string_view channelName(const FileChannel& channel) {
     return {channel.name.data(), channel.nameLength};
@@ -15,14 +99,10 @@ IoOutcome failFile(Console& console, const FileChannel& channel, IoFailure failu
     return failStatement(console, failure, channelName(channel), statement);
 }
 
-bool isPermissionRefusal(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
 // Fills the read buffer when it is used up. False on a read error.
 bool fillBuffer(FileChannel& channel, int& error) {
     if (channel.bufferStart < channel.bufferEnd || channel.atEnd) return true;
-    const std::int64_t got = readFile(channel.fd, channel.buffer.data(), channel.buffer.size());
+    const std::int64_t got = readSeedFile(channel, channel.buffer.data(), channel.buffer.size());
     if (got < 0) {
         error = errno;
         return false;
@@ -71,6 +151,10 @@ bool readFileLine(FileChannel& channel, IoFailure& failure) {
 // Closes the descriptor, cutting the file after the last line written unless
 // a write failed.
 bool releaseChannel(FileChannel& channel, int& error) {
+    if (channel.memory != nullptr) {
+        releaseMemory(channel);
+        return true;
+    }
     bool ok = true;
     if (channel.cutAtClose && channel.regularFile && !cutFile(channel.fd, channel.position)) {
         error = errno;
@@ -116,25 +200,14 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
 
     // No O_TRUNC: an existing file is emptied by the cut after the first
     // write, so that a kill in between leaves the old content, not nothing.
-    const bool create = mode == OPEN_CREATE;
-    int fd = openFile(channel.directory, channel.name.data(), FileAccess::ReadWrite, create);
     bool canRead = true;
     bool canWrite = true;
-    if (fd < 0 && isPermissionRefusal(errno)) {
-        fd = openFile(channel.directory, channel.name.data(), FileAccess::WriteOnly, create);
-        canRead = false;
-    }
-    if (fd < 0 && isPermissionRefusal(errno)) {
-        // Read-only: the first write fails.
-        fd = openFile(channel.directory, channel.name.data(), FileAccess::ReadOnly, create);
-        canRead = true;
-        canWrite = false;
-    }
+    FileKind kind = FileKind::Other;
+    const int fd = openSeedFile(channel, mode == OPEN_CREATE, canRead, canWrite, kind);
     if (fd < 0) return failFile(console, channel, fileSystemFailure(errno, mode), Statement::OpenFile);
 
-    const FileKind kind = fileKind(fd);
     if (kind == FileKind::Directory) {
-        closeFile(fd);
+        closeFile(fd);  // never a memory channel's
         return failFile(console, channel, PROTECTED_FILE, Statement::OpenFile);
     }
     channel.fd = fd;
@@ -194,11 +267,7 @@ IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
     record[length++] = '\r';
     record[length++] = '\n';
 
-    // A regular file is written at the channel's position, past whatever the
-    // reads took into the buffer; anything else just takes the bytes.
-    const std::int64_t wrote = channel.regularFile
-                                   ? writeFileAt(channel.fd, record.data(), length, channel.position)
-                                   : writeFile(channel.fd, record.data(), length);
+    const std::int64_t wrote = writeSeedFile(channel, record.data(), length);
     if (wrote < 0 || static_cast<std::size_t>(wrote) < length) {
         // No cut at the close: the file keeps its old line.
         channel.cutAtClose = false;

@@ -1,4 +1,5 @@
-// The one file channel: the seed file, opened by its plain name.
+// The one file channel: the seed file, opened by its plain name, or held in
+// memory.
 #pragma once
 
 #include <array>
@@ -14,6 +15,17 @@ enum class OpenMode {
 };
 inline constexpr OpenMode OPEN_EXISTING_FILE = OpenMode::Existing;
 inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
+
+// A seed file held in memory: a replayed game's, which must not touch the
+// real one. The channel works on it through the same code as on a file,
+// down to the descriptor calls, which are the only ones that differ.
+inline constexpr std::size_t MEMORY_FILE_SIZE = 4096;
+struct MemoryFile {
+    bool exists = false;
+    std::array<char, MEMORY_FILE_SIZE> bytes{};
+    std::size_t length = 0;
+    std::size_t readOffset = 0;  // where the open channel's next read starts
+};
 
 /*
  * The channel. `directory` is where plain names are opened: the current
@@ -33,6 +45,7 @@ inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
  */
 struct FileChannel {
     DirectoryHandle directory = CURRENT_DIRECTORY;
+    MemoryFile* memory = nullptr;  // set: the seed file is this, and `directory` is never used
     int fd = -1;
     bool writing = false;
     bool cutAtClose = false;  // what follows `position` goes at the close

@@ -5,11 +5,11 @@
 #include "console/platform.h"
 #include "console/utf8_output.h"
 #include "game/options.h"
-#include "game/run.h"
+#include "game/program.h"
 
 namespace {
 
-Run theRun;  // all state lives for the whole run
+Program theProgram;  // all state lives for the whole run
 
 }  // namespace
 
@@ -23,9 +23,7 @@ int main(int argc, char** argv) {
     if (terminalWantsUtf8()) {
         static Utf8FromCp437 converter(*std::cout.rdbuf());
         static std::ostream utf8(&converter);
-        startRun(theRun, std::cin, utf8, options.settings);
-    } else {
-        startRun(theRun, std::cin, std::cout, options.settings);
+        return runRequested(theProgram, options.settings, std::cin, utf8, std::cerr);
     }
-    return runProgram(theRun);
+    return runRequested(theProgram, options.settings, std::cin, std::cout, std::cerr);
 }

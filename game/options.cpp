@@ -1,6 +1,7 @@
 #include "game/options.h"
 
 #include <array>
+#include <charconv>
 #include <ostream>
 
 #include "game/random_column.h"
@@ -11,7 +12,8 @@ namespace {
 // form, then one line per option. The man page's synopsis is held to it by
 // the tests.
 constexpr std::string_view USAGE_BEFORE_SEED_FILE =
-    "Usage: vintorla [--lang=ca|en] [--hint] [--why]\n"
+    "Usage: vintorla [--lang=ca|en] [--hint] [--why] [--record FILE]\n"
+    "       vintorla [--lang=ca|en] [--hint] [--why] --replay FILE [N]\n"
     "       vintorla --help | --version\n"
     "\n"
     "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"
@@ -21,6 +23,10 @@ constexpr std::string_view USAGE_BEFORE_SEED_FILE =
     "  --lang=ca|en   the dialogue's language (also --lang ca, --lang en)\n"
     "  --hint         before each column prompt, the column the computer would play\n"
     "  --why          after each computer move, why it played there\n"
+    "  --record FILE  adds a line to FILE for each game that ends in a win or a draw\n"
+    "  --replay FILE [N]\n"
+    "                 plays record N of FILE (the last by default) again, never\n"
+    "                 touching the seed file, and checks the computer's moves\n"
     "  -h, --help     this help\n"
     "  -V, --version  the version\n"
     "\n"
@@ -30,7 +36,9 @@ constexpr std::string_view USAGE_AFTER_SEED_FILE =
     "current directory, which it creates or rewrites.\n"
     "\n"
     "Exit status: 0 when a game ends; 1 when a console read or the seed file\n"
-    "fails and the failure report is written; 2 for a wrong argument.\n";
+    "fails and the failure report is written, when the record cannot be\n"
+    "written or when the replay parts from its record; 2 for a wrong argument,\n"
+    "or a record file or record that cannot be had.\n";
 
 bool setLanguage(Options& options, std::string_view code) {
     if (code == "ca") {
@@ -53,6 +61,27 @@ bool askWhy(Options& options, std::string_view) {
     return true;
 }
 
+// The values point into argv, whose strings end where the view does.
+bool setRecordFile(Options& options, std::string_view file) {
+    options.settings.recordFile = file.data();
+    return !file.empty();
+}
+
+bool setReplayFile(Options& options, std::string_view file) {
+    options.settings.replayFile = file.data();
+    return !file.empty();
+}
+
+// N of --replay FILE N: a record's number, from 1.
+bool setReplayNumber(Options& options, std::string_view text) {
+    int number = 0;
+    if (text.empty() || text.front() == '0') return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || number <= 0) return false;
+    options.settings.replayNumber = number;
+    return true;
+}
+
 bool askForHelp(Options& options, std::string_view) {
     options.request = Request::Help;
     return true;
@@ -68,6 +97,8 @@ constexpr std::array OPTION_ROWS = {
     OptionRow{"--lang", 0, true, false, "language", setLanguage},
     OptionRow{"--hint", 0, false, false, {}, askForHint},
     OptionRow{"--why", 0, false, false, {}, askWhy},
+    OptionRow{"--record", 0, true, false, "file", setRecordFile},
+    OptionRow{"--replay", 0, true, false, "record number", setReplayFile, setReplayNumber},
     OptionRow{"--help", 'h', false, true, {}, askForHelp},
     OptionRow{"--version", 'V', false, true, {}, askForVersion},
 };
@@ -132,6 +163,9 @@ void writeFault(std::ostream& stream, const WrongArgument& wrong) {
     case Fault::NotAlone:
         stream << wrong.option << " takes no other argument";
         break;
+    case Fault::Excludes:
+        stream << wrong.option << " cannot be given with --record";
+        break;
     }
 }
 
@@ -161,9 +195,17 @@ Options parseOptions(int argc, const char* const* argv) {
         }
         if (!row.takesValue && named.joined) return refused(Fault::TakesNoValue, row.longName, argument);
         if (!row.set(options, value)) return refused(Fault::UnknownValue, row.longName, value);
+        if (row.setNumber != nullptr && i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-")) {
+            const std::string_view number = argv[++i];
+            if (!row.setNumber(options, number)) return refused(Fault::UnknownValue, row.longName, number);
+        }
         if (row.standsAlone && alone == nullptr) alone = &row;
     }
     if (alone != nullptr && argc > 2) return refused(Fault::NotAlone, alone->longName, {});
+    // A replay reads its record and writes none.
+    if (options.settings.recordFile != nullptr && options.settings.replayFile != nullptr) {
+        return refused(Fault::Excludes, "--replay", {});
+    }
     return options;
 }
 

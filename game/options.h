@@ -19,6 +19,9 @@ struct RunSettings {
     // alone, their lines left unwritten (the page shows them on request
     // while its text screen stays the plain game's).
     bool adviceToListener = false;
+    const char* recordFile = nullptr;  // --record: each finished game's line is appended there
+    const char* replayFile = nullptr;  // --replay: the file of the record played again
+    int replayNumber = 0;              // which record of it: 1 the first, 0 the last
     bool operator==(const RunSettings&) const = default;
 };
 
@@ -35,6 +38,7 @@ enum class Fault {
     UnknownValue,        // a value the option does not take
     GivenTwice,
     NotAlone,  // --help or --version with other arguments
+    Excludes,  // --record with --replay
 };
 
 // The first wrong argument. The views point into argv.
@@ -60,6 +64,9 @@ struct OptionRow {
     std::string_view valueKind;  // a refused value is an "unknown <valueKind>"
     // Sets what the option asks for; false for a value it does not take.
     bool (*set)(Options& options, std::string_view value);
+    // A number may follow the value as the next argument (--replay FILE N);
+    // `setNumber` takes it, false for one it does not take.
+    bool (*setNumber)(Options& options, std::string_view number) = nullptr;
 };
 
 std::span<const OptionRow> optionRows();

@@ -2,7 +2,8 @@
 # The options: each argument case gives its text on the expected stream only,
 # the expected exit status, and leaves the seed file (present or missing)
 # exactly as it was. The usage is the program's own (--help); a wrong
-# argument is named on one line, with one more pointing to --help.
+# argument is named on one line, with one more pointing to --help. The
+# games of --record and --replay are played by tests/record_replay.sh.
 set -u
 game=$(realpath "$1") version=$2
 seed_file=${VINTORLA_SEED_FILE:?the name of the seed file, set by the build}
@@ -75,11 +76,21 @@ refused "--lang given twice"        --lang en --lang=ca
 refused "--help takes no other argument" --lang=en --help
 refused "--version takes no other argument" --version --lang=ca
 refused "unexpected argument 'extra'" --lang=ca extra
+refused "--record needs a value"    --record
+refused "--replay needs a value"    --replay
+refused "unknown record number '0'" --replay games.txt 0
+refused "unknown record number 'two'" --replay games.txt two
+refused "unknown record number '07'" --replay games.txt 07
+refused "--replay cannot be given with --record" --record games.txt --replay games.txt
+refused "--record given twice"      --record a.txt --record b.txt
+refused "--hint given twice"        --hint --hint
+refused "--why takes no value"      --why=yes
 
 # The usage says what the game is, its language option, where the seed file
 # lives and what the exit status means; --version is one line.
 head -n 1 "$work/help" | grep -q '^Usage: vintorla ' || { echo "--help does not start with its usage"; fail=1; }
-for text in 'four in a row' '[--lang=ca|en]' '--lang=en' "$seed_file" 'current directory' 'Exit status'; do
+for text in 'four in a row' '[--lang=ca|en]' '--lang=en' '--record FILE' '--replay FILE [N]' "$seed_file" \
+    'current directory' 'Exit status'; do
   grep -q -F -e "$text" "$work/help" || { echo "--help does not say: $text"; fail=1; }
 done
 [ "$(wc -l < "$work/version")" = 1 ] || { echo "--version is not one line"; fail=1; }

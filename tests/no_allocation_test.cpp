@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "game/advice.h"
+#include "game/recorder.h"
 #include "opponent/pipeline.h"
 #include "tests/support.h"
 
@@ -116,6 +117,43 @@ TEST(NoAllocation, TheStepCountsFollowTheGates) {
     Column chosen = 0;
     ASSERT_TRUE(chooseComputerMoveCounted(Position{}, computer, chosen, runs));
     EXPECT_EQ(runs, (StepRuns{0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1}));
+}
+
+// A game's record is kept while it is played: hearing every drop and the
+// end, and writing the line, touch no heap.
+TEST(NoAllocation, KeepingARecordAllocatesNothing) {
+    GameState game;
+    game.difficultyLevel = 2147483647;
+    GameRecorder recorder;
+    recorder.record().seedFileExists = true;
+    recorder.record().seedLength = SEED_CONTENT_LIMIT;
+    RecordLine line{};
+    const long before = allocations.load();
+    recorder.begin(game);
+    for (int i = 0; i < 42; ++i) recorder.dropped(i % 2 == 0 ? Side::Computer : Side::Human, 1 + i % 7, 1 + i / 7);
+    recorder.ended(Ending::ComputerWon, {});
+    const std::string_view written = writeRecordLine(recorder.record(), line);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_TRUE(recorder.finished());
+    EXPECT_EQ(written.size(), RECORD_LINE_LIMIT) << "the longest record fills its line";
+}
+
+// The random column drawn from a seed file held in memory, as a replay draws it.
+TEST(NoAllocation, DrawingFromASeedFileInMemoryAllocatesNothing) {
+    ScratchDirectory directory;
+    RunFixture fixture("", directory.fd());
+    MemoryFile seed;
+    seed.exists = true;
+    for (char ch : std::string_view("   2.000000E-001\r\n")) seed.bytes[seed.length++] = ch;
+    fixture.run->channel.memory = &seed;
+    SideState& computer = fixture.run->computer;
+    computer.level = 1;
+    Column chosen = 0;
+    const long before = allocations.load();
+    const bool ok = chooseComputerMove(Position{}, computer, chosen);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_TRUE(ok);
+    EXPECT_NE(std::string_view(seed.bytes.data(), seed.length), "   2.000000E-001\r\n") << "no draw was made";
 }
 
 TEST(NoAllocation, TheCounterSeesAllocations) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -184,6 +185,40 @@ TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
     ASSERT_TRUE(f.failure());
     EXPECT_EQ(f.failure()->message, "Device full error in file " + NAME);
     EXPECT_EQ(f.failure()->number, 1028);
+}
+
+// A seed file held in memory: missing until created, read and rewritten like
+// the file, and past its room a write fails as on a full device, keeping
+// the old content.
+TEST(SeedChannel, MemoryFileIsOpenedReadWrittenAndBoundedLikeTheFile) {
+    ChannelFixture f;
+    MemoryFile memory;
+    f.channel().memory = &memory;
+    armResumePoint(f.console());
+    EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Resumed);
+    EXPECT_FALSE(memory.exists);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
+    ASSERT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Done);
+    ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
+    EXPECT_TRUE(memory.exists);
+    EXPECT_EQ(std::string_view(memory.bytes.data(), memory.length), "   3.000000E-001\r\n");
+
+    // Blank lines up to near the end of the room, then a value: the write
+    // after the read starts where the read stopped.
+    const std::string content = std::string(MEMORY_FILE_SIZE - 8, '\n') + "0.5\n";
+    memory.length = content.copy(memory.bytes.data(), memory.bytes.size());
+    float value = 0.0F;
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
+    EXPECT_EQ(value, 0.5F);
+    EXPECT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Stopped);
+    ASSERT_TRUE(f.failure());
+    EXPECT_EQ(f.failure()->number, DEVICE_FULL.number);
+    closeAtEnd(f.channel());
+    EXPECT_EQ(std::string_view(memory.bytes.data(), memory.length), content);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.directory.path()),
+                            std::filesystem::directory_iterator{}),
+              0);
 }
 
 // Files that only allow one direction: the channel falls back to opening

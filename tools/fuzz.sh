@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 top=$PWD
 seconds=${1:-10}
 workers=${FUZZ_WORKERS:-4}
-targets=(console_readers seed_reader whole_game)
+targets=(console_readers seed_reader whole_game record)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vintorla-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

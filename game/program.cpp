@@ -1,0 +1,94 @@
+#include "game/program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+
+#include "game/random_column.h"
+#include "game/replay.h"
+
+namespace {
+
+void sayError(std::ostream& errors, std::string_view what) {
+    errors << "vintorla: " << what << '\n' << std::flush;
+}
+
+std::string seedRefusal(SeedTaken taken) {
+    switch (taken) {
+    case SeedTaken::TooLong:
+        return " is longer than a record holds (" + std::to_string(SEED_CONTENT_LIMIT) + " bytes)";
+    case SeedTaken::NotAFile:
+        return " is not a regular file";
+    case SeedTaken::Unreadable:
+    case SeedTaken::Taken:
+        break;
+    }
+    return " cannot be read";
+}
+
+int playRecorded(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
+                 std::ostream& errors) {
+    RecordFile& file = program.recordFile;
+    const std::string path = std::string("'") + settings.recordFile + "'";
+    if (!openRecordFile(settings.recordFile, file)) {
+        sayError(errors, "cannot open the record file " + path + ": " + std::strerror(errno));
+        return 2;
+    }
+    Run& run = program.run;
+    startRun(run, input, output, settings);
+    // Before any draw: the content the game starts from.
+    const SeedTaken taken = takeSeedContent(run.channel, program.recorder.record());
+    if (taken != SeedTaken::Taken) {
+        closeRecordFile(file);
+        sayError(errors, "cannot record the game: the seed file " + std::string(SEED_FILE_NAME) +
+                             seedRefusal(taken));
+        return 2;
+    }
+    program.recorder.begin(run.game);
+    run.listener = &program.recorder;
+    const int status = runProgram(run);
+    // A game ended by 0, by the end of input or by a failure report leaves no record.
+    if (status == 0 && program.recorder.finished() && !appendRecord(file, program.recorder.record())) {
+        const int error = errno;
+        closeRecordFile(file);
+        sayError(errors, "cannot write to the record file " + path + ": " + std::strerror(error));
+        return 1;
+    }
+    closeRecordFile(file);
+    return status;
+}
+
+int replay(Program& program, const RunSettings& settings, std::ostream& output, std::ostream& errors) {
+    std::variant<GameRecord, std::string> loaded = loadRecord(settings.replayFile, settings.replayNumber);
+    if (const auto* wrong = std::get_if<std::string>(&loaded)) {
+        sayError(errors, *wrong);
+        return 2;
+    }
+    program.replayed = std::get<GameRecord>(loaded);
+    fillSeedFile(program.replayed, program.replayedSeed);
+    std::istringstream typed(replayInput(program.replayed));
+    Run& run = program.run;
+    startRun(run, typed, output, settings);
+    // The recorded seed file, and never the one in the directory.
+    run.channel.memory = &program.replayedSeed;
+    program.recorder.begin(run.game);
+    run.listener = &program.recorder;
+    const int status = runProgram(run);
+    if (const std::optional<std::string> difference = replayDifference(program.replayed, program.recorder)) {
+        sayError(errors, *difference);
+        return 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int runRequested(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
+                 std::ostream& errors) {
+    if (settings.replayFile != nullptr) return replay(program, settings, output, errors);
+    if (settings.recordFile != nullptr) return playRecorded(program, settings, input, output, errors);
+    startRun(program.run, input, output, settings);
+    return runProgram(program.run);
+}

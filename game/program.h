@@ -1,0 +1,29 @@
+// One invocation of the program once its options are read: a game, with its
+// record appended when --record asks, or a recorded game replayed.
+#pragma once
+
+#include <iosfwd>
+
+#include "console/seed_channel.h"
+#include "game/options.h"
+#include "game/recorder.h"
+#include "game/run.h"
+
+// Everything an invocation keeps, created once by main (or by a test).
+struct Program {
+    Run run;
+    GameRecorder recorder;      // hears the game for --record and --replay
+    RecordFile recordFile;
+    GameRecord replayed;        // the record --replay plays
+    MemoryFile replayedSeed;    // its seed file
+};
+
+// Plays as the settings ask: the game reads `input` (a replay types its own
+// lines) and writes `output`; a record or replay that goes wrong says so
+// in one line on `errors`. The exit status: the game's own (0, or 1 after
+// a failure report); 2 when the record file cannot be opened or the seed
+// file cannot be recorded, or the replayed record cannot be had, each
+// before the game starts; 1 when the record cannot be written or the
+// replay parts from its record.
+int runRequested(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
+                 std::ostream& errors);
