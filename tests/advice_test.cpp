@@ -171,14 +171,7 @@ void expectSameSideState(const SideState& a, const SideState& b) {
     }
 }
 
-std::vector<std::string> everyCase() {
-    std::vector<std::string> cases;
-    for (const auto& entry : fs::directory_iterator(TRANSCRIPT_DIR)) {
-        if (entry.is_directory() && fs::exists(entry.path() / "input")) cases.push_back(entry.path().string());
-    }
-    std::sort(cases.begin(), cases.end());
-    return cases;
-}
+std::vector<std::string> everyCase() { return casesIn(TRANSCRIPT_DIR); }
 
 struct Variant {
     const char* name;

@@ -95,14 +95,7 @@ Heard playListened(const std::string& caseDirectory, bool listen = true, Advice 
 
 std::string caseNamed(const char* name) { return std::string(TRANSCRIPT_DIR) + "/" + name; }
 
-std::vector<std::string> everyCase() {
-    std::vector<std::string> cases;
-    for (const auto& entry : fs::directory_iterator(TRANSCRIPT_DIR)) {
-        if (entry.is_directory() && fs::exists(entry.path() / "input")) cases.push_back(entry.path().string());
-    }
-    std::sort(cases.begin(), cases.end());
-    return cases;
-}
+std::vector<std::string> everyCase() { return casesIn(TRANSCRIPT_DIR); }
 
 // On every recorded game: listening changes no byte, the drops rebuild the
 // final board exactly (each at the row it landed in), and the end is heard

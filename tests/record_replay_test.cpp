@@ -39,14 +39,6 @@ Invoked invoke(Program& program, const RunSettings& settings, const std::string&
     return invoked;
 }
 
-std::vector<std::string> casesIn(const char* top) {
-    std::vector<std::string> cases;
-    for (const auto& entry : fs::directory_iterator(top)) {
-        if (entry.is_directory()) cases.push_back(entry.path().string());
-    }
-    std::sort(cases.begin(), cases.end());
-    return cases;
-}
 
 // Whether the recorded output shows a game that ended in a win or a draw.
 bool finishedIn(const std::string& output, Language language) {

@@ -1,6 +1,7 @@
 #include "tests/support.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,15 @@ void ScratchDirectory::write(std::string_view name, std::string_view content) co
 
 std::optional<std::string> ScratchDirectory::read(std::string_view name) const {
     return readWholeFile(path_ + "/" + std::string(name));
+}
+
+std::vector<std::string> casesIn(const std::string& top) {
+    std::vector<std::string> cases;
+    for (const auto& entry : std::filesystem::directory_iterator(top)) {
+        if (entry.is_directory()) cases.push_back(entry.path().string());
+    }
+    std::sort(cases.begin(), cases.end());
+    return cases;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/run.h"
 
@@ -33,6 +34,9 @@ struct Session {
     int status = -1;
     bool operator==(const Session&) const = default;
 };
+
+// The case directories under `top` (tests/transcripts, tests/line_ends), in order.
+std::vector<std::string> casesIn(const std::string& top);
 
 // A whole file's bytes, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);

@@ -29,15 +29,6 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> readFile(const fs::path& path) { return readWholeFile(path.string()); }
 
-// The case directories under `top`, in order.
-std::vector<std::string> casesIn(const char* top) {
-    std::vector<std::string> cases;
-    for (const auto& entry : fs::directory_iterator(top)) {
-        if (entry.is_directory()) cases.push_back(entry.path().string());
-    }
-    std::sort(cases.begin(), cases.end());
-    return cases;
-}
 
 // The first differing line, shown readably, for a failing comparison.
 std::string firstDifference(const std::string& expected, const std::string& actual) {
