@@ -80,6 +80,14 @@ self.vintorlaPage.announce = (() => {
         }
         add(said);
       },
+      // The page's own words, after what the game wrote before them.
+      say(text, words) {
+        if (partLine !== '') {
+          line(partLine, words);
+          partLine = '';
+        }
+        add(text);
+      },
       finish(words) { this.write('\n', words); },
       clear() {
         element.replaceChildren();

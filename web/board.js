@@ -18,6 +18,7 @@ self.vintorlaPage.board = (() => {
     const pieces = [];  // pieces[column][row]: null, 'human' or 'computer'
     const won = new Set();
     let last = null;    // the computer's last move, as "column,row"
+    let hinted = null;  // the column the hint marks, its landing cell a ghost
     const cells = [];   // cells[column][row]
     const heads = [];
 
@@ -64,6 +65,7 @@ self.vintorlaPage.board = (() => {
       const at = `${column},${row}`;
       if (at === last) parts.push(words.lastMove);
       if (won.has(at)) parts.push(words.winning);
+      if (column === hinted && row === height(column) + 1) parts.push(words.hintHere);
       return words.cell(column, row, parts.join(', '));
     }
 
@@ -75,6 +77,8 @@ self.vintorlaPage.board = (() => {
       cell.classList.toggle('computer', piece === 'computer');
       cell.classList.toggle('last', at === last);
       cell.classList.toggle('won', won.has(at));
+      cell.classList.toggle('hinted', column === hinted);
+      cell.classList.toggle('ghost', column === hinted && row === height(column) + 1);
       if (words) cell.setAttribute('aria-label', label(column, row));
     }
 
@@ -82,6 +86,7 @@ self.vintorlaPage.board = (() => {
       for (let row = 1; row <= ROWS; ++row) drawCell(column, row);
       const full = isFull(column);
       heads[column].classList.toggle('full', full);
+      heads[column].classList.toggle('hinted', column === hinted);
       heads[column].classList.toggle('last', last !== null && last.startsWith(`${column},`));
       for (let row = 1; row <= ROWS; ++row) cells[column][row].classList.toggle('full', full);
     }
@@ -143,6 +148,7 @@ self.vintorlaPage.board = (() => {
         for (let column = 1; column <= COLUMNS; ++column) pieces[column].fill(null);
         won.clear();
         last = null;
+        hinted = null;
         cursor = 4;
         drawAll();
       },
@@ -159,6 +165,13 @@ self.vintorlaPage.board = (() => {
       win(winning) {
         for (const { column, row } of winning) won.add(`${column},${row}`);
         for (const { column } of winning) drawColumn(column);
+      },
+      // The hint's column marked (null: none).
+      hint(column) {
+        const before = hinted;
+        hinted = column;
+        if (before !== null) drawColumn(before);
+        if (column !== null) drawColumn(column);
       },
       isFull,
     };

@@ -36,6 +36,8 @@
   const outcome = document.getElementById('outcome');
   const outcomeLine = document.getElementById('outcome-line');
   const viewToggle = document.getElementById('view');
+  const adviceRow = document.getElementById('advice');
+  const hintButton = document.getElementById('hint');
 
   function layoutFor() {
     const width = document.documentElement.clientWidth;
@@ -152,6 +154,14 @@
   const board = parts.board.create(boardElement, { play: (column, pointer) => tap(String(column), pointer) });
   board.setWords(words);
   const log = parts.announce.createLog(document.getElementById('spoken'), { boardShown });
+  const advice = parts.advice.create({
+    hintButton,
+    whyToggle: document.getElementById('why'),
+    line: document.getElementById('advice-line'),
+    board,
+    say: (text) => log.say(text, words),
+  });
+  advice.setWords(words);
   const confirmDialog = document.getElementById('confirm');
   const coarsePointer = window.matchMedia('(pointer: coarse)').matches;
 
@@ -160,6 +170,7 @@
     words = parts.language.show(language);
     pad.setWords(words);
     board.setWords(words);
+    advice.setWords(words);
     Terminal.strings.promptLabel = words.promptLabel;
     if (term.textarea) term.textarea.setAttribute('aria-label', words.promptLabel);
     showView();
@@ -176,13 +187,19 @@
     const top = boardElement.getBoundingClientRect().top + window.scrollY;
     let width = mainWidth();
     let height = window.innerHeight - top - 8;
+    // The advice's row: beside the text screen's answers where the window
+    // is wide, under the board's answers where it is tall, its buttons
+    // then counted and its line left the room that the answers need only
+    // at the end.
+    const adviceHigh = layout === 'wide' ? adviceRow.getBoundingClientRect().height + 8
+      : layout === 'tall' ? hintButton.getBoundingClientRect().height + 8 : 0;
     if (layout === 'wide') {
       width -= fitted.width + GAP;
-      height -= ANSWERS_HIGH;
+      height -= ANSWERS_HIGH + adviceHigh;
     } else if (layout === 'side') {
       width -= ANSWERS_WIDE + GAP;
     } else {
-      height -= ANSWERS_HIGH + 8;
+      height -= ANSWERS_HIGH + 8 + adviceHigh;
     }
     const cell = Math.max(20, Math.floor(Math.min(width / 7, height / 6.5)));
     document.documentElement.style.setProperty('--board-cell', `${cell}px`);
@@ -260,6 +277,7 @@
     stateLine.textContent = '';
     log.clear();
     board.clear();
+    advice.clear();
     outcome.hidden = true;
     gate.close();
     setQuestion('enter');
@@ -294,6 +312,7 @@
         thisRun.result = event.result;
         board.win(event.cells);
       }
+      advice.event(event);
     }
 
     async function typedBytes(capacity) {
