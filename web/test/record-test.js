@@ -374,4 +374,77 @@ test('share: the link of the game just played, offered to copy', async (env) => 
   };
 });
 
+// ---- every size ----
+
+const AXE = require.resolve('axe-core/axe.min.js');
+const SIZES = [
+  { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  { width: 320, height: 568, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  { width: 1280, height: 800 },
+];
+
+// The record's controls, the link's field and the counts: every control 44
+// by 44 pixels or more and within the page's width, no sideways scroll,
+// nothing axe finds.
+async function recordsLook(page, moment, board) {
+  await page.evaluate(fs.readFileSync(AXE, 'utf8'));
+  const look = await page.evaluate(() => {
+    const shown = Array.from(document.querySelectorAll('#records button, #share-link'))
+      .filter((element) => element.getBoundingClientRect().width > 0)
+      .map((element) => ({ name: element.id, box: element.getBoundingClientRect().toJSON() }));
+    const records = document.getElementById('records');
+    return {
+      shown,
+      width: document.documentElement.clientWidth,
+      scrollWidth: document.documentElement.scrollWidth,
+      recordsRight: records.getBoundingClientRect().right,
+      recordsWider: records.scrollWidth > records.clientWidth,
+    };
+  });
+  const faults = [];
+  // At 320 pixels the text screen is wider than the page: only the board's
+  // view is asked not to scroll sideways; the record's part never is wider.
+  if (board && look.scrollWidth > look.width) faults.push(`${moment}: the page scrolls sideways`);
+  if (look.recordsWider || look.recordsRight > look.width + 0.5) faults.push(`${moment}: the record's part is wider than the page`);
+  for (const { name, box } of look.shown) {
+    if (box.width < 44 || box.height < 44) faults.push(`${moment}: ${name} is ${box.width}x${box.height}`);
+    if (box.left < 0 || box.right > look.width + 0.5) faults.push(`${moment}: ${name} is cut off`);
+  }
+  const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  faults.push(...found.map((v) => `${moment}: axe ${v}`));
+  return { faults, names: look.shown.map((each) => each.name) };
+}
+
+for (const viewport of SIZES) {
+  test(`${viewport.width}x${viewport.height}: the record's controls at their size, in the page, axe clean`, async (env) => {
+    const transcript = loadTranscript('human-wins');
+    const faults = [];
+    const opened = await withStoredPage(env, seeded(VISITOR_SEED, { 'vintorla.view': 'board' }), async (page) => {
+      await page.setViewport(viewport);
+      await page.waitForFunction(() => window.vintorla.viewing() !== null);
+      await page.click('#previous');
+      const { faults: found, names } = await recordsLook(page, 'viewer', true);
+      if (!['previous', 'next', 'continue'].every((name) => names.includes(name))) found.push(`viewer shows ${names}`);
+      return found;
+    }, linkHash(SAMPLE));
+    faults.push(...opened);
+    faults.push(...await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      await page.setViewport(viewport);
+      // A touch screen gives the terminal no focus by itself.
+      await page.focus('#terminal textarea');
+      await typeKeys(page, transcript.input.toString('latin1'));
+      await page.evaluate(() => { navigator.clipboard.writeText = () => Promise.reject(new Error('not allowed')); });
+      await page.$eval('#share', (button) => button.scrollIntoView());
+      await page.click('#share');
+      await page.waitForSelector('#share-field:not([hidden])');
+      const { faults: found, names } = await recordsLook(page, 'end', false);
+      if (!['undo', 'share', 'share-link'].every((name) => names.includes(name))) found.push(`end shows ${names}`);
+      return found;
+    }));
+    return { faults };
+  });
+}
+
 runTestsOrSay('record tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
