@@ -2,8 +2,9 @@
 # The page in a real browser: installs what the browser tests need, builds
 # the site and the native program, and runs the tests (headless chromium
 # driven by puppeteer-core) against the site served from 127.0.0.1: the
-# page's own, its board's, the computer's advice on it, its server's, offline play, storage shared by pages or refused,
-# and a new version of the site. Exits non-zero on any failure; each file's
+# page's own, its board's, the computer's advice on it, its records of games
+# (undo, shared links), its server's, offline play, storage shared by pages or
+# refused, and a new version of the site. Exits non-zero on any failure; each file's
 # last line says how many passed and failed.
 # Screenshots of failed tests stay in build/web/test-artifacts/; pictures of
 # the page at desktop and phone sizes go to build/web/screens/.
@@ -31,6 +32,8 @@ timeout --kill-after=10 900 node "$top/web/test/board-test.js" \
 timeout --kill-after=10 900 node "$top/web/test/advice-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
   "$top/build/web/screens" || status=1
+timeout --kill-after=10 900 node "$top/web/test/record-test.js" \
+  "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
 timeout --kill-after=10 300 node "$top/web/test/server-test.js" "$site" "$artifacts" || status=1
 timeout --kill-after=10 300 node "$top/web/test/offline-test.js" "$site" "$top/tests/transcripts" "$artifacts" || status=1
 timeout --kill-after=10 300 node "$top/web/test/storage-test.js" \

@@ -31,7 +31,8 @@ EM_JS(void, endOfRun, (int status), {
 });
 
 // The game's events, as plain objects for the page's board and its
-// announcements. `cells` holds row, column pairs. The hint (column 0: none
+// announcements. `cells` holds row, column pairs; the end carries the level
+// as the game read it, for the page's record of the game. The hint (column 0: none
 // stands out) and the reason come only with --hint and --why.
 EM_JS(void, tellPage, (int kind, int a, int b, int c, const int* cells, int cellCount), {
     if (typeof Module.vintorlaEvent !== 'function') return;
@@ -50,7 +51,7 @@ EM_JS(void, tellPage, (int kind, int a, int b, int c, const int* cells, int cell
         for (let i = 0; i < cellCount; ++i) {
             list.push({row: HEAP32[(cells >> 2) + 2 * i], column: HEAP32[(cells >> 2) + 2 * i + 1]});
         }
-        event = {type: 'end', result: ENDINGS[a], cells: list};
+        event = {type: 'end', result: ENDINGS[a], cells: list, level: b};
     }
     Module.vintorlaEvent(event);
 });
@@ -129,8 +130,11 @@ public:
             ++count;
         }
         output_.pubsync();
-        tellPage(3, static_cast<int>(ending), 0, 0, pairs.data(), static_cast<int>(count));
+        const int level = game != nullptr ? game->difficultyLevel : 0;
+        tellPage(3, static_cast<int>(ending), level, 0, pairs.data(), static_cast<int>(count));
     }
+
+    const GameState* game = nullptr;  // whose level the end reports
 
 private:
     void tell(int kind, int a, int b = 0, int c = 0) {
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
     settings.adviceToListener = true;
     startRun(theRun, input, output, settings);
     theRun.listener = &pageListener;
+    pageListener.game = &theRun.game;
     const int status = runProgram(theRun);
     endOfRun(status);
     return status;

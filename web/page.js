@@ -171,6 +171,7 @@
     pad.setWords(words);
     board.setWords(words);
     advice.setWords(words);
+    records.showWords();
     Terminal.strings.promptLabel = words.promptLabel;
     if (term.textarea) term.textarea.setAttribute('aria-label', words.promptLabel);
     showView();
@@ -256,6 +257,145 @@
     else window.addEventListener('beforeunload', askBeforeLeaving);
   }
 
+  // ---- the games kept, taken back, shared ----
+
+  // What a run keeps for its record, its undo and its link, and the
+  // controls; the rest is in record.js, history.js, undo.js and share.js.
+  const records = (() => {
+    const { record, history, undo, share } = parts;
+    const byId = (id) => document.getElementById(id);
+    const tally = byId('tally');
+    const undoButton = byId('undo');
+    const shareButton = byId('share');
+    const note = byId('record-note');
+    const linkField = { note, field: byId('share-field'), input: byId('share-link') };
+    const viewer = share.createViewer({
+      board, panel: byId('viewer'), previous: byId('previous'), next: byId('next'), goOn: byId('continue'), note,
+    }, {
+      words: () => words,
+      playOn: (game, answers) => {
+        startRun({ seed: game.seed, inMemory: true, keys: answers.map((data) => ({ at: null, data })) });
+        keysToTerminal();
+      },
+    });
+    // After a click the keys go to the terminal again, as after an answer's.
+    const keysToTerminal = () => { if (!coarsePointer && textShown()) term.focus(); };
+
+    // The run's own part: its seed file's store and content at the start,
+    // the pieces dropped, the keys given (with the output's length before
+    // each), the column questions, the keys still to give, its record.
+    function fresh({ seed, inMemory = false, keys = [] }) {
+      if (seed !== undefined && !inMemory) vintorlaSeedStore.putSeedFile(seed);
+      return {
+        store: inMemory ? vintorlaSeedStore.inMemoryWith(seed) : vintorlaSeedStore,
+        inMemory,
+        startSeed: null,
+        drops: [],
+        keys: [],
+        columnAsks: [],
+        toGive: keys.slice(),
+        recordLine: null,
+      };
+    }
+
+    // Read just before the instance starts: what its first draw will find.
+    function storeAtStart(game) {
+      game.startSeed = game.store.seedFile();
+      return game.store;
+    }
+
+    function happened(game, event) {
+      if (event.type === 'drop') {
+        game.drops.push(event);
+      } else if (event.type === 'ask' && event.question === 'column') {
+        game.columnAsks.push({ drops: game.drops.length, keys: game.keys.length });
+      } else if (event.type === 'end' && record.RESULT_OF[event.result] && game.drops.length > 0) {
+        const finished = {
+          level: event.level,
+          first: game.drops[0].side,
+          seed: game.startSeed,
+          moves: game.drops.map((drop) => drop.column),
+          result: record.RESULT_OF[event.result],
+        };
+        game.recordLine = record.write(finished);
+        history.keep(finished, game.recordLine);
+        history.show(tally, words);
+      }
+    }
+
+    // Keys played again: those given at this point of the output (or, with
+    // no point, the next one), through the same path as the player's.
+    function giveKeys(game) {
+      let given = false;
+      while (game.toGive.length > 0 && run === game) {
+        const next = game.toGive[0];
+        if (next.at === null ? given : next.at > game.output.length) break;
+        game.toGive.shift();
+        type(next.data);
+        given = true;
+      }
+    }
+
+    function typed(game, data) {
+      game.keys.push({ at: game.output.length, data });
+      // A line given: the game goes on.
+      if (/[\r\n\x04\x1a]/.test(data)) undoButton.hidden = true;
+    }
+
+    const undoable = (game) => game.toGive.length === 0 &&
+      (game.status === null ? pad.question() === 'columns' : game.recordLine !== null) &&
+      undo.keysBefore(game) !== null;
+
+    // The game waits for the player, or has ended: what can be done now.
+    function waiting(game) {
+      if (run !== game) return;
+      undoButton.hidden = !undoable(game);
+      shareButton.hidden = game.status === null || game.recordLine === null;
+    }
+
+    undoButton.addEventListener('click', () => {
+      const game = run;
+      if (game === null || !undoable(game)) return;
+      startRun({ seed: game.startSeed, inMemory: game.inMemory, keys: undo.keysBefore(game) });
+      keysToTerminal();
+    });
+    shareButton.addEventListener('click', () => {
+      if (run !== null && run.recordLine !== null) share.offer(run.recordLine, linkField, words);
+    });
+
+    function leave() {
+      viewer.close();
+      undoButton.hidden = true;
+      shareButton.hidden = true;
+      linkField.field.hidden = true;
+      note.textContent = '';
+    }
+
+    // The page opened: a shared game to view, else a new game (after
+    // saying what is wrong with a link that holds none).
+    function begin() {
+      history.show(tally, words);
+      const opened = share.fromAddress(words);
+      if (!opened.game) {
+        startRun();
+        if (opened.message) note.textContent = opened.message;
+        return;
+      }
+      run = null;
+      gate.close();
+      setQuestion('end');
+      gate.open();
+      outcome.hidden = true;
+      viewer.open(opened.game);
+    }
+
+    return {
+      fresh, storeAtStart, happened, giveKeys, typed, waiting, leave, begin,
+      showWords: () => { history.show(tally, words); viewer.showWords(); },
+      viewing: () => viewer.shown(),
+    };
+  })();
+
   // ---- the runs of the game ----
 
   const compiled = fetch('vintorla.wasm')
@@ -271,8 +411,10 @@
   const ASKED = { pause: 'enter', level: 'level', firstMove: 'yesno', column: 'columns' };
 
   // A fresh run: a new instance of the program with its own memory; its
-  // file calls go to the seed store.
-  function startRun() {
+  // file calls go to the seed store. `again` plays a game again (records.js
+  // below): its seed file, where it lives, and the keys to give it.
+  function startRun(again = {}) {
+    records.leave();
     term.reset();
     stateLine.textContent = '';
     log.clear();
@@ -289,6 +431,7 @@
       line: new Bytes(),  // the line being edited
       wake: null,
       result: null,
+      ...records.fresh(again),
     };
     run = thisRun;
 
@@ -303,6 +446,7 @@
     function happened(event) {
       if (run !== thisRun) return;
       log.event(event, words);
+      records.happened(thisRun, event);
       if (event.type === 'ask') {
         setQuestion(ASKED[event.question]);
         gate.open();
@@ -316,7 +460,9 @@
     }
 
     async function typedBytes(capacity) {
+      if (thisRun.typed.empty) records.giveKeys(thisRun);
       if (thisRun.typed.empty) {
+        records.waiting(thisRun);
         // The game waits: its output is all written.
         thisRun.reading = true;
         window.dispatchEvent(new CustomEvent('vintorla-reading'));
@@ -335,6 +481,7 @@
       outcome.hidden = false;
       setQuestion('end');
       gate.open();
+      records.waiting(thisRun);
       window.dispatchEvent(new CustomEvent('vintorla-ended'));
     }
 
@@ -349,7 +496,7 @@
         vintorlaTypedBytes: typedBytes,
         vintorlaEnded: ended,
         vintorlaEvent: happened,
-        vintorlaSeedStore,
+        vintorlaSeedStore: records.storeAtStart(thisRun),
       }))
       .catch((error) => {
         stateLine.textContent = `${words.notLoaded}${error.message}`;
@@ -364,6 +511,7 @@
       return;
     }
     const current = run;
+    records.typed(current, data);
     term.write(keysInto(data, current.line, current.typed));
     if (!current.typed.empty && current.wake) current.wake();
   }
@@ -420,6 +568,9 @@
     layout: () => layout,
     view: () => (layout === 'wide' ? 'both' : view),
     seedFile: () => vintorlaSeedStore.seedFile(),
+    record: () => (run ? run.recordLine : null),
+    records: () => parts.history.records(),
+    viewing: () => records.viewing(),
     screen: () => {
       const buffer = term.buffer.active;
       const lines = [];
@@ -433,6 +584,6 @@
   // Opening the terminal laid the page out; should it have brought a scroll
   // bar, the terminal takes the width left.
   if (roomWide() !== fitted.room) fitScreen();
-  startRun();
+  records.begin();
   if (!coarsePointer && textShown()) term.focus();
 })();

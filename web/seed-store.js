@@ -40,5 +40,27 @@ const vintorlaSeedStore = (() => {
     }
   }
 
-  return { read, write, seedFile: () => read(SEED_FILE) };
+  // The seed file put back as it was (null: none), for a game played again.
+  function putSeedFile(text) {
+    if (text !== null) {
+      write(SEED_FILE, text);
+      return;
+    }
+    memory.delete(SEED_FILE);
+    if (!inMemory) {
+      try { window.localStorage.removeItem(SEED_FILE); } catch (e) { fallBack(); }
+    }
+  }
+
+  // A store of the same calls whose seed file, `text` (null: none), lives
+  // in this page's memory only: a shared game played on from its own seed
+  // leaves the player's stored one as it is.
+  function inMemoryWith(text) {
+    const files = new Map();
+    if (text !== null) files.set(SEED_FILE, text);
+    const readHere = (name) => (files.has(name) ? files.get(name) : null);
+    return { read: readHere, write: (name, value) => { files.set(name, value); }, seedFile: () => readHere(SEED_FILE) };
+  }
+
+  return { read, write, seedFile: () => read(SEED_FILE), putSeedFile, inMemoryWith };
 })();

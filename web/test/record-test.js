@@ -1,0 +1,450 @@
+// The page's records of its games, in a real browser: the record line of
+// each finished game is the native program's --record line for the same
+// keys and seed file; it is kept with the counts; an undo plays the game
+// again so exactly that the rest of it is as if the move had never been
+// played; a shared link shows its game move by move and plays on from any
+// move with the record's seed file, leaving the player's own alone; a
+// damaged link says so.
+//
+//   node web/test/record-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM
+//
+// Prints one line per test and a closing "N passed, N failed, N skipped";
+// exits 1 when any test failed.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const childProcess = require('child_process');
+const { runTestsOrSay, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
+const { SEED_FILE_NAME } = require('../seed-file-name.js');
+
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
+if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
+  console.error('usage: node record-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
+  process.exit(2);
+}
+const WAIT_MS = 20000;
+const WHOLE_RUN_MS = 600000;
+
+const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
+
+// The line the native program records for `input` with `seed` (null: no
+// seed file), or null when it records none.
+function nativeRecord(input, seed, args = []) {
+  const dir = fs.mkdtempSync(path.join(artifactsDir, 'record-'));
+  try {
+    if (seed !== null) fs.writeFileSync(path.join(dir, SEED_FILE_NAME), seed);
+    const run = childProcess.spawnSync(nativeProgram, [...args, '--record', 'games.txt'], { cwd: dir, input, timeout: WAIT_MS });
+    if (run.error) throw run.error;
+    const file = path.join(dir, 'games.txt');
+    const text = fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';
+    return text === '' ? null : text.replace(/\n$/, '');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The page opened with `storage` (key: value, null to remove) in its
+// localStorage before its first load, at `hash`.
+function withStoredPage(env, storage, body, hash = '') {
+  const at = { ...env, url: env.url + hash };
+  return withPage(at, (page) => page.evaluateOnNewDocument((entries) => {
+    if (sessionStorage.getItem('seeded') === null) {
+      sessionStorage.setItem('seeded', '1');
+      for (const [key, value] of entries) {
+        if (value === null) localStorage.removeItem(key);
+        else localStorage.setItem(key, value);
+      }
+    }
+  }, Object.entries(storage)), body);
+}
+
+const seeded = (seed, more = {}) => ({ [SEED_FILE_NAME]: seed, 'vintorla.view': 'text', ...more });
+
+function transcriptNames() {
+  return fs.readdirSync(transcriptsDir)
+    .filter((name) => fs.existsSync(path.join(transcriptsDir, name, 'input')))
+    .sort();
+}
+
+const typeable = (input) => input.every((b) => b === 0x0a || b === 0x1a || (b >= 0x20 && b < 0x7f));
+
+const { tests, test } = testList();
+
+// ---- the record of every finished game ----
+
+const RESULT_COLUMN = { human: 1, computer: 2, draw: 3 };
+
+let finishedSeen = 0;
+for (const name of transcriptNames()) {
+  test(`record of transcript ${name}`, async (env) => {
+    const transcript = loadTranscript(name);
+    if (!typeable(transcript.input)) return { skip: 'input has bytes without keys' };
+    const lang = transcript.args.length === 0 ? null : transcript.args.join(' ') === '--lang=en' ? 'en' : undefined;
+    if (lang === undefined) return { skip: `options the page does not give: ${transcript.args.join(' ')}` };
+    const expected = nativeRecord(transcript.input, transcript.seedBefore, transcript.args);
+    if (expected !== null) ++finishedSeen;
+    const storage = seeded(asStored(transcript.seedBefore), lang ? { 'vintorla.lang': lang } : {});
+    return {
+      faults: await withStoredPage(env, storage, async (page) => {
+        await typeKeys(page, transcript.input.toString('latin1'));
+        const faults = compareRun(await runResult(page), transcript);
+        const got = await page.evaluate(() => ({
+          line: window.vintorla.record(),
+          kept: window.vintorla.records(),
+          tally: localStorage.getItem('vintorla.tally'),
+          table: Array.from(document.querySelectorAll('#tally tbody tr'),
+            (row) => Array.from(row.cells, (cell) => cell.textContent)),
+        }));
+        if (got.line !== expected) faults.push(`record ${JSON.stringify(got.line)}, native ${JSON.stringify(expected)}`);
+        const keptWanted = expected === null ? [] : [expected];
+        if (JSON.stringify(got.kept) !== JSON.stringify(keptWanted)) faults.push(`kept ${JSON.stringify(got.kept)}`);
+        // The counts: one game at its level (5 and up play as 4), nothing else.
+        const counts = got.table.map((row) => row.slice(1).map(Number));
+        const wanted = [0, 1, 2, 3].map(() => [0, 0, 0]);
+        if (expected !== null) {
+          const level = Math.min(4, Number(/level=(\d+)/.exec(expected)[1]));
+          wanted[level - 1][RESULT_COLUMN[/result=(\w+)/.exec(expected)[1]] - 1] = 1;
+        }
+        if (JSON.stringify(counts) !== JSON.stringify(wanted)) faults.push(`counts shown ${JSON.stringify(got.table)}`);
+        return faults;
+      }),
+    };
+  });
+}
+
+test('finished transcripts were among those recorded', async () => ({
+  faults: finishedSeen >= 10 ? [] : [`only ${finishedSeen} finished games compared`],
+}));
+
+test('the last 100 records are kept, a damaged store is started afresh', async (env) => {
+  const line = 'vintorla1 level=1 first=human seed=%20%20%202.000000E-001%0D%0A moves=35333355636266775725447 result=human';
+  const transcript = loadTranscript('human-wins');
+  const kept = `garbage\n${Array(100).fill(line).join('\n')}\n`;
+  return {
+    faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore), {
+      'vintorla.records': kept, 'vintorla.tally': '{"1":{"human":"x","computer":-1,"draw":2}}',
+    }), async (page) => {
+      await typeKeys(page, transcript.input.toString('latin1'));
+      const got = await page.evaluate(() => ({ kept: window.vintorla.records(), line: window.vintorla.record(),
+        tally: JSON.parse(localStorage.getItem('vintorla.tally')) }));
+      const faults = [];
+      if (got.kept.length !== 100) faults.push(`${got.kept.length} kept`);
+      if (got.kept[99] !== got.line) faults.push('the new record is not the last kept');
+      if (got.tally[1].human !== 1 || got.tally[1].computer !== 0 || got.tally[1].draw !== 2) {
+        faults.push(`tally ${JSON.stringify(got.tally)}`);
+      }
+      return faults;
+    }),
+  };
+});
+
+// ---- undo ----
+
+// Types one line and Enter once the game waits.
+async function typeLine(page, line) {
+  if (await waitForReadOrEnd(page)) throw new Error(`the game ended before ${JSON.stringify(line)}`);
+  await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+}
+
+async function snapshot(page) {
+  await waitForReadOrEnd(page);
+  return page.evaluate(() => ({
+    output: Array.from(window.vintorla.output()).join(','),
+    screen: window.vintorla.screen().join('\n'),
+    seed: window.vintorla.seedFile(),
+    cells: Array.from(document.querySelectorAll('#board .cell'), (cell) => cell.className).join(' '),
+  }));
+}
+
+function sameAs(what, got, wanted) {
+  const faults = [];
+  for (const key of Object.keys(wanted)) {
+    if (got[key] !== wanted[key]) faults.push(`${what}: ${key} differs`);
+  }
+  return faults;
+}
+
+async function undo(page) {
+  await page.waitForSelector('#undo:not([hidden])');
+  await page.click('#undo');
+  await page.waitForFunction(() => window.vintorla.reading() && document.getElementById('undo').hidden === false);
+}
+
+// The lines of a transcript's input up to its game's end: Enter, level,
+// first move, columns.
+const linesOf = (transcript) => transcript.input.toString('latin1').split('\n');
+
+// Each case: a transcript, and the column answers (counted from 1) after
+// which the undo is pressed, and whether at the end.
+const UNDO_CASES = [
+  { name: 'human-wins', undoAfter: [3, 5] },
+  { name: 'human-wins-computer-first', undoAfter: [2] },
+  { name: 'full-column', undoAfter: [2] },
+];
+
+for (const c of UNDO_CASES) {
+  test(`undo in ${c.name}, the same column again: as a game never undone`, async (env) => {
+    const transcript = loadTranscript(c.name);
+    const lines = linesOf(transcript);
+    return {
+      faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+        const faults = [];
+        let before = null;
+        for (let i = 0; i < lines.length - 1; ++i) {
+          const column = i - 2;  // the answers after Enter, level, first move
+          if (await waitForReadOrEnd(page)) break;
+          if (c.undoAfter.includes(column)) before = await snapshot(page);
+          await typeLine(page, lines[i]);
+          if (c.undoAfter.includes(column)) {
+            await undo(page);
+            faults.push(...sameAs(`undo after answer ${column}`, await snapshot(page), before));
+            await typeLine(page, lines[i]);
+          }
+        }
+        await typeKeys(page, '');
+        faults.push(...compareRun(await runResult(page), transcript));
+        return faults;
+      }),
+    };
+  });
+}
+
+test('undo at the end of a lost game, then the same column: the same loss', async (env) => {
+  const transcript = loadTranscript('computer-wins');
+  const lines = linesOf(transcript);
+  return {
+    faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      const faults = [];
+      let before = null;
+      let last = null;
+      for (const line of lines.slice(0, -1)) {
+        if (await waitForReadOrEnd(page)) break;
+        before = await snapshot(page);
+        last = line;
+        await typeLine(page, line);
+      }
+      await page.waitForFunction(() => window.vintorla.status() !== null);
+      const lost = await page.evaluate(() => window.vintorla.record());
+      if (!/result=computer$/.test(lost || '')) faults.push(`not a loss: ${lost}`);
+      await undo(page);
+      faults.push(...sameAs('undone at the end', await snapshot(page), before));
+      await typeLine(page, last);
+      await typeKeys(page, '');
+      faults.push(...compareRun(await runResult(page), transcript));
+      return faults;
+    }),
+  };
+});
+
+// ---- a shared game ----
+
+const SAMPLE = 'vintorla1 level=1 first=human seed=%20%20%202.000000E-001%0D%0A moves=35333355636266775725447 result=human';
+const SAMPLE_SEED = '   2.000000E-001\r\n';
+const VISITOR_SEED = '   5.000000E-001\r\n';
+
+// The board after the first `count` moves: the class of each cell, in the
+// page's order (rows from the top, columns from the left).
+function boardAfter(moves, count, first) {
+  const owner = {};
+  const height = [0, 0, 0, 0, 0, 0, 0, 0];
+  moves.slice(0, count).forEach((column, i) => {
+    owner[`${column},${++height[column]}`] = (i % 2 === 0) === (first === 'human') ? 'human' : 'computer';
+  });
+  const shown = [];
+  for (let row = 6; row >= 1; --row) {
+    for (let column = 1; column <= 7; ++column) shown.push(owner[`${column},${row}`] || '');
+  }
+  return shown.join(' ');
+}
+
+const boardShown = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#board .cell'),
+  (cell) => (cell.classList.contains('human') ? 'human' : cell.classList.contains('computer') ? 'computer' : '')).join(' '));
+
+const linkHash = (line) => `#game=${encodeURIComponent(line)}`;
+
+test('a shared link shows its game, stepped through move by move', async (env) => {
+  const moves = Array.from('35333355636266775725447', Number);
+  return {
+    faults: await withStoredPage(env, { ...seeded(VISITOR_SEED), 'vintorla.view': 'board' }, async (page) => {
+      const faults = [];
+      await page.waitForFunction(() => window.vintorla.viewing() !== null);
+      if (await page.evaluate(() => window.vintorla.output().length) !== 0) faults.push('a game was started');
+      for (let shown = moves.length; shown >= 0; --shown) {
+        if (shown < moves.length) await page.click('#previous');
+        if (await boardShown(page) !== boardAfter(moves, shown, 'human')) faults.push(`board after ${shown} moves`);
+        const note = await page.$eval('#record-note', (p) => p.textContent);
+        if (note !== `Partida compartida: tirada ${shown} de ${moves.length}.`) faults.push(`note ${JSON.stringify(note)}`);
+      }
+      if (!await page.$eval('#previous', (b) => b.disabled)) faults.push('◀ not disabled at move 0');
+      for (let shown = 1; shown <= 3; ++shown) {
+        await page.click('#next');
+        if (await boardShown(page) !== boardAfter(moves, shown, 'human')) faults.push(`board after ▶ to ${shown}`);
+      }
+      const seed = await page.evaluate((key) => localStorage.getItem(key), SEED_FILE_NAME);
+      if (seed !== VISITOR_SEED) faults.push('the visitor\'s seed file changed');
+      return faults;
+    }, linkHash(SAMPLE)),
+  };
+});
+
+// The answers a native game is given to reach `shown` moves of a record
+// whose human opened at `level`, then the rest of the human's columns.
+function nativeAnswers(moves, level, from) {
+  const human = moves.filter((_, i) => i % 2 === 0);
+  return { before: `\n${level}\ns\xa1\n${human.slice(0, from / 2).map((c) => `${c}\n`).join('')}`, after: human.slice(from / 2) };
+}
+
+for (const shownAt of [0, 6, 12]) {
+  test(`a shared game played on from move ${shownAt}: the native game's screen, the visitor's seed untouched`, async (env) => {
+    const moves = Array.from('35333355636266775725447', Number);
+    const { before, after } = nativeAnswers(moves, 1, shownAt);
+    const whole = Buffer.from(before + after.map((c) => `${c}\n`).join(''), 'latin1');
+    const native = runNative(whole, Buffer.from(SAMPLE_SEED, 'latin1'));
+    const atHandOver = runNative(Buffer.from(before, 'latin1'), Buffer.from(SAMPLE_SEED, 'latin1'));
+    return {
+      faults: await withStoredPage(env, seeded(VISITOR_SEED), async (page) => {
+        const faults = [];
+        await page.waitForFunction(() => window.vintorla.viewing() !== null);
+        for (let shown = moves.length; shown > shownAt; --shown) await page.click('#previous');
+        await page.click('#continue');
+        await page.waitForFunction(() => window.vintorla.reading() && window.vintorla.question() === 'columns');
+        // Handed over: so far the native game's bytes, up to where its input ends.
+        const output = Buffer.from(await page.evaluate(() => Array.from(window.vintorla.output())));
+        if (!atHandOver.output.subarray(0, output.length).equals(output)) faults.push('the screen at the handover is not the native game\'s');
+        if (await boardShown(page) !== boardAfter(moves, shownAt, 'human')) faults.push('the board at the handover');
+        if (await page.evaluate(() => window.location.hash) !== '') faults.push('the link is still in the address');
+        for (const column of after) await typeLine(page, String(column));
+        await page.waitForFunction(() => window.vintorla.status() !== null);
+        const result = await runResult(page);
+        const at = Buffer.from(result.output).compare(native.output);
+        if (at !== 0) faults.push('the whole screen is not the native game\'s');
+        if (result.status !== native.status) faults.push(`status ${result.status}, native ${native.status}`);
+        if (result.seedFile !== VISITOR_SEED) faults.push(`the visitor's seed file is ${JSON.stringify(result.seedFile)}`);
+        if (await page.evaluate(() => window.vintorla.record()) !== SAMPLE) faults.push('the game played on is not the shared one');
+        return faults;
+      }, linkHash(SAMPLE)),
+    };
+  });
+}
+
+// A link that holds no record of this version says so, and a new game starts.
+const BAD_LINKS = [
+  { name: 'a cut record', hash: linkHash('vintorla1 level=1 first=human noseed moves=3533'), lang: 'ca', says: /malmés/ },
+  { name: 'a bad escape', hash: '#game=vintorla1%20level%3D1%E0%A4%A', lang: 'ca', says: /malmés/ },
+  { name: 'moves past the end', hash: linkHash(SAMPLE.replace('5447', '54471')), lang: 'en', says: /damaged/ },
+  { name: 'another version', hash: linkHash(SAMPLE.replace('vintorla1', 'vintorla2')), lang: 'ca', says: /altra versió/ },
+  { name: 'another version, in English', hash: linkHash(SAMPLE.replace('vintorla1', 'vintorla7')), lang: 'en', says: /another version/ },
+];
+
+for (const c of BAD_LINKS) {
+  test(`link with ${c.name}: said, and a new game`, async (env) => {
+    return {
+      faults: await withStoredPage(env, seeded(VISITOR_SEED, { 'vintorla.lang': c.lang }), async (page) => {
+        const faults = [];
+        await page.waitForFunction(() => window.vintorla.reading());
+        const note = await page.$eval('#record-note', (p) => p.textContent);
+        if (!c.says.test(note)) faults.push(`note ${JSON.stringify(note)}`);
+        if (await page.evaluate(() => window.vintorla.viewing()) !== null) faults.push('shown as a game');
+        if (await page.evaluate(() => window.vintorla.output().length) === 0) faults.push('no new game');
+        return faults;
+      }, c.hash),
+    };
+  });
+}
+
+test('share: the link of the game just played, offered to copy', async (env) => {
+  const transcript = loadTranscript('human-wins');
+  return {
+    faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      const faults = [];
+      await typeKeys(page, transcript.input.toString('latin1'));
+      await page.click('#share');
+      await page.waitForFunction(() => document.getElementById('share-link').value !== '');
+      const link = await page.$eval('#share-link', (input) => input.value);
+      const line = await page.evaluate(() => window.vintorla.record());
+      if (link !== `${env.url}#game=${encodeURIComponent(line)}`) faults.push(`link ${link}`);
+      const shown = await page.evaluate(() => !document.getElementById('share-field').hidden
+        || /copiat/.test(document.getElementById('record-note').textContent));
+      if (!shown) faults.push('neither copied nor shown');
+      return faults;
+    }),
+  };
+});
+
+// ---- every size ----
+
+const AXE = require.resolve('axe-core/axe.min.js');
+const SIZES = [
+  { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  { width: 320, height: 568, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+  { width: 1280, height: 800 },
+];
+
+// The record's controls, the link's field and the counts: every control 44
+// by 44 pixels or more and within the page's width, no sideways scroll,
+// nothing axe finds.
+async function recordsLook(page, moment, board) {
+  await page.evaluate(fs.readFileSync(AXE, 'utf8'));
+  const look = await page.evaluate(() => {
+    const shown = Array.from(document.querySelectorAll('#records button, #share-link'))
+      .filter((element) => element.getBoundingClientRect().width > 0)
+      .map((element) => ({ name: element.id, box: element.getBoundingClientRect().toJSON() }));
+    const records = document.getElementById('records');
+    return {
+      shown,
+      width: document.documentElement.clientWidth,
+      scrollWidth: document.documentElement.scrollWidth,
+      recordsRight: records.getBoundingClientRect().right,
+      recordsWider: records.scrollWidth > records.clientWidth,
+    };
+  });
+  const faults = [];
+  // At 320 pixels the text screen is wider than the page: only the board's
+  // view is asked not to scroll sideways; the record's part never is wider.
+  if (board && look.scrollWidth > look.width) faults.push(`${moment}: the page scrolls sideways`);
+  if (look.recordsWider || look.recordsRight > look.width + 0.5) faults.push(`${moment}: the record's part is wider than the page`);
+  for (const { name, box } of look.shown) {
+    if (box.width < 44 || box.height < 44) faults.push(`${moment}: ${name} is ${box.width}x${box.height}`);
+    if (box.left < 0 || box.right > look.width + 0.5) faults.push(`${moment}: ${name} is cut off`);
+  }
+  const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  faults.push(...found.map((v) => `${moment}: axe ${v}`));
+  return { faults, names: look.shown.map((each) => each.name) };
+}
+
+for (const viewport of SIZES) {
+  test(`${viewport.width}x${viewport.height}: the record's controls at their size, in the page, axe clean`, async (env) => {
+    const transcript = loadTranscript('human-wins');
+    const faults = [];
+    const opened = await withStoredPage(env, seeded(VISITOR_SEED, { 'vintorla.view': 'board' }), async (page) => {
+      await page.setViewport(viewport);
+      await page.waitForFunction(() => window.vintorla.viewing() !== null);
+      await page.click('#previous');
+      const { faults: found, names } = await recordsLook(page, 'viewer', true);
+      if (!['previous', 'next', 'continue'].every((name) => names.includes(name))) found.push(`viewer shows ${names}`);
+      return found;
+    }, linkHash(SAMPLE));
+    faults.push(...opened);
+    faults.push(...await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      await page.setViewport(viewport);
+      // A touch screen gives the terminal no focus by itself.
+      await page.focus('#terminal textarea');
+      await typeKeys(page, transcript.input.toString('latin1'));
+      await page.evaluate(() => { navigator.clipboard.writeText = () => Promise.reject(new Error('not allowed')); });
+      await page.$eval('#share', (button) => button.scrollIntoView());
+      await page.click('#share');
+      await page.waitForSelector('#share-field:not([hidden])');
+      const { faults: found, names } = await recordsLook(page, 'end', false);
+      if (!['undo', 'share', 'share-link'].every((name) => names.includes(name))) found.push(`end shows ${names}`);
+      return found;
+    }));
+    return { faults };
+  });
+}
+
+runTestsOrSay('record tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
