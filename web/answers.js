@@ -53,6 +53,9 @@ self.vintorlaPage.answers = (() => {
     // columns): the style sheet places them.
     function placeUnder(size) {
       const cell = size.width / size.cols;
+      // What the page shows of the text screen: where it scrolls in its box
+      // (a 320-pixel phone), the buttons keep to the part in view.
+      const shown = Math.min(size.width, size.room);
       const pitch = 4 * cell;
       const oneRow = pitch >= 48;
       const width = Math.min(oneRow ? pitch - 4 : 2 * pitch - 8, 64);
@@ -70,13 +73,13 @@ self.vintorlaPage.answers = (() => {
       for (const button of buttons) {
         const line = button.dataset.line;
         if (line === '') {
-          place(button, boardLeft, 0, Math.max(boardWidth, size.width - boardLeft - cell));
+          place(button, boardLeft, 0, Math.max(boardWidth, shown - boardLeft - cell));
         } else if (line === words.yes || line === 'no') {
           const half = (boardWidth - 8) / 2;
           place(button, line === words.yes ? boardLeft : boardLeft + half + 8, 0, half);
         } else if (line === '0') {
           const w = 64;
-          const left = Math.min(size.width - w, centre(7) + width / 2 + 16);
+          const left = Math.min(shown - w, centre(7) + width / 2 + 16);
           place(button, left, oneRow ? 0 : rowStep, w);
         } else if (question === 'level') {
           const w = (boardWidth - 3 * 8) / 4;
@@ -88,7 +91,7 @@ self.vintorlaPage.answers = (() => {
         }
       }
       const rows = question === 'columns' && !oneRow ? 2 : 1;
-      pad.style.width = `${size.width}px`;
+      pad.style.width = `${shown}px`;
       pad.style.height = `${rows * rowStep}px`;
     }
 

@@ -385,6 +385,47 @@ for (const viewport of PHONES) {
   });
 }
 
+// The narrowest phone: the game's longest line does not fit in 12-pixel
+// type, so the text screen scrolls sideways in its own box; the page does
+// not, and every answer stays in view.
+test('a phone, 320x568: the text screen scrolls in its box, the page does not', async (env) => {
+  const viewport = { name: 'phone-320', width: 320, height: 568, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const lines = ['', '1', 'no', '4', '3', '0'];
+  const native = runNative(cp437(lines.join('\n') + '\n'), null);
+  return {
+    faults: await withPageAt(env, { viewport, text: true }, async (page) => {
+      const faults = [];
+      const check = async (when) => {
+        const look = await page.evaluate(() => ({
+          pageWidth: document.scrollingElement.scrollWidth,
+          width: document.documentElement.clientWidth,
+          box: document.getElementById('screen').getBoundingClientRect().toJSON(),
+          boxScrolls: document.getElementById('screen').scrollWidth > document.getElementById('screen').clientWidth,
+          font: parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize),
+          buttons: Array.from(document.querySelectorAll('#columns button')).filter((b) => !b.hidden)
+            .map((b) => ({ line: b.dataset.line, box: b.getBoundingClientRect().toJSON() })),
+        }));
+        if (look.pageWidth > look.width) faults.push(`${when}: the page is ${look.pageWidth} px wide in ${look.width}`);
+        if (look.box.right > look.width) faults.push(`${when}: the text screen's box reaches x = ${look.box.right}`);
+        if (!look.boxScrolls) faults.push(`${when}: the text screen fits without scrolling: nothing shown here`);
+        if (look.font < 12) faults.push(`${when}: text of ${look.font} px`);
+        for (const { line, box } of look.buttons) {
+          if (box.left < 0 || box.right > look.width) faults.push(`${when}: button "${line}" spans x = ${box.left} to ${box.right}`);
+          if (box.width < 44 || box.height < 44) faults.push(`${when}: button "${line}" is ${box.width}x${box.height}`);
+        }
+      };
+      await check('the title');
+      await clickLines(page, lines.slice(0, 4));
+      await check('a column question');
+      await clickLines(page, lines.slice(4));
+      await page.waitForFunction(() => window.vintorla.status() !== null);
+      faults.push(...compareRun(await runResult(page), native));
+      await page.screenshot({ path: path.join(screensDir, 'phone-320-text.png') });
+      return faults;
+    }),
+  };
+});
+
 // The page sizes the terminal from the glyph's measure as xterm takes it:
 // on a canvas, or, in a browser without OffscreenCanvas, on the page. Either
 // way the buttons' row is exactly as wide as the terminal xterm made, and
