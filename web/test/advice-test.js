@@ -12,8 +12,8 @@
 
 const fs = require('fs');
 const path = require('path');
-const { runTestsOrSay, testList, withPage } = require('./driver.js');
-const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
+const { BOARD_SIZES, runTestsOrSay, testList, withPage } = require('./driver.js');
+const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
@@ -28,22 +28,14 @@ const AXE = require.resolve('axe-core/axe.min.js');
 
 const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 
-const phone = (width, height) => ({ name: `${width}x${height}`, width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-const desktop = (width, height) => ({ name: `${width}x${height}`, width, height });
-const SIZES = [
-  phone(390, 844), phone(360, 640), phone(320, 568), phone(844, 390), phone(667, 375),
-  desktop(1280, 800), desktop(1920, 1080),
-];
+const SIZES = BOARD_SIZES;
 const PHONE = SIZES[0];
 const DESKTOP = SIZES[5];
+
 
 // The options that only add lines: the page's game is the plain one.
 const ADVICE_OPTIONS = ['--hint', '--why'];
 
-// The player's lines as the game reads them: code page 437.
-function cp437(text) {
-  return Buffer.from(text.replace(/í/g, '\xa1'), 'latin1');
-}
 
 // ---- driving the page ----
 

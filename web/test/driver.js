@@ -201,6 +201,16 @@ function runTestsOrSay(label, tests, options) {
   });
 }
 
+// The screens the board is checked at: portrait and landscape phones, and
+// desktops.
+const phone = (width, height) => ({ name: `${width}x${height}`, width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+const desktop = (width, height) => ({ name: `${width}x${height}`, width, height });
+const BOARD_SIZES = [
+  phone(390, 844), phone(360, 640), phone(320, 568), phone(844, 390), phone(667, 375),
+  desktop(1280, 800), desktop(1920, 1080),
+];
+
 module.exports = {
+  BOARD_SIZES,
   clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
 };

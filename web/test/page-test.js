@@ -15,7 +15,7 @@ const path = require('path');
 const {
   clickAnswer, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
 } = require('./driver.js');
-const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
+const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
@@ -38,10 +38,6 @@ const PHONES = [
   { name: 'phone-360', width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
 ];
 
-// The player's lines as the game reads them: code page 437.
-function cp437(text) {
-  return Buffer.from(text.replace(/í/g, '\xa1'), 'latin1');
-}
 
 // ---- driving the page ----
 

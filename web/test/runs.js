@@ -91,4 +91,9 @@ function runsFrom({ transcriptsDir, scratchDir, nativeProgram }) {
   return { loadTranscript, runNative };
 }
 
-module.exports = { asStored, compareRun, runResult, runsFrom };
+// The player's lines as the game reads them: code page 437.
+function cp437(text) {
+  return Buffer.from(text.replace(/í/g, '\xa1'), 'latin1');
+}
+
+module.exports = { asStored, compareRun, cp437, runResult, runsFrom };
