@@ -9,21 +9,3 @@ Column hintedColumn(const Position& position, SideState& human) {
     chooseComputerMove(sidesSwapped(position), human, column);
     return column;
 }
-
-Reason reasonOfStep(int step) {
-    switch (step) {
-    case 2: return Reason::BlocksFour;
-    case 3: return Reason::BlocksDoubleThreat;
-    case 4: return Reason::Opening;
-    case 5: return Reason::StackedThreat;
-    case 6: return Reason::Forces;
-    case 8: return Reason::SetsUpDoubleThreat;
-    case 9: return Reason::Wins;
-    case 10: return Reason::FillsStack;
-    case 11: return Reason::StackedThreat;
-    case 12: return Reason::Forces;
-    case 13: return Reason::BuildsLine;
-    case 14: return Reason::BuildsLine;
-    default: return Reason::Random;  // step 15; the others never choose
-    }
-}

@@ -1,9 +1,9 @@
-// What --hint and --why tell the player: the computer's own move worked out
-// for the human, and the reason of each move the computer makes.
+// What --hint tells the player: the computer's own move worked out for the
+// human. (The reason --why gives is the choosing step's own, in its row of
+// the move's table.)
 #pragma once
 
 #include "board/board.h"
-#include "game/events.h"
 #include "opponent/side_state.h"
 
 // The column the computer would play in the human's place: its unchanged
@@ -12,7 +12,3 @@
 // search chooses one: no column stands out. Precondition: the board is not
 // full.
 Column hintedColumn(const Position& position, SideState& human);
-
-// The reason of a move by the number of the step that chose its column
-// (chooseComputerMoveExplained); the random column's for any other number.
-Reason reasonOfStep(int step);

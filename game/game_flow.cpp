@@ -91,8 +91,8 @@ void writeHint(Run& run) {
 
 // --why, just after the computer's piece has dropped, before anything else
 // written for its move.
-void writeReason(Run& run, int choosingStep) {
-    const Reason reason = reasonOfStep(choosingStep);
+void writeReason(Run& run, MoveStep choosingStep) {
+    const Reason reason = reasonOf(choosingStep);
     if (run.settings.why) writeRecord(run.console, {dialogueOf(run).reasons[static_cast<std::size_t>(reason)]});
     if (run.listener != nullptr) run.listener->explained(reason);
 }
@@ -217,7 +217,7 @@ Next computerTurn(Run& run) {
         return Next::End;
     }
     // Only --why asks which step chose: the plain move notes nothing.
-    int choosingStep = 0;
+    MoveStep choosingStep = MoveStep::None;
     const bool going = explaining(run)
                            ? chooseComputerMoveExplained(game.position, computer, game.chosenColumn, choosingStep)
                            : chooseComputerMove(game.position, computer, game.chosenColumn);

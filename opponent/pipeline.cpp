@@ -37,33 +37,43 @@ enum class Runs {
 inline constexpr char NO_SIDE = EMPTY_CELL;
 
 struct Step {
-    int number;
+    MoveStep step;
     int fromLevel;  // 1: every level
     char side;
     Search search;
     Runs runs;
+    Reason reason;  // what --why says when this step's column is played (the
+                    // hazards choose none: the random column's)
 };
 
-// The computer's move, read top to bottom. Defence first: what the human
-// could do next, the computer takes first. Then the attack, for the
-// computer; step 7 was the change of side, which every row now states.
+// The computer's move, read top to bottom (MoveStep tells the order).
 constexpr Step MOVE_STEPS[] = {
-    // step  from level  side            search                 runs
-    {1,      1,          HUMAN_PIECE,    Search::ColumnHazards, Runs::Always},
-    {2,      1,          HUMAN_PIECE,    Search::WinningColumn, Runs::Always},
-    {3,      1,          HUMAN_PIECE,    Search::DoubleThreat,  Runs::WhileNothingChosen},
-    {4,      1,          NO_SIDE,        Search::OpeningRule,   Runs::WhileNothingChosen},
-    {5,      2,          HUMAN_PIECE,    Search::StackedThreat, Runs::WhileNothingChosen},
-    {6,      3,          HUMAN_PIECE,    Search::ForcingStack,  Runs::WhileNothingChosen},
-    {8,      2,          COMPUTER_PIECE, Search::DoubleThreat,  Runs::Always},
-    {9,      1,          COMPUTER_PIECE, Search::WinningColumn, Runs::Always},
-    {10,     1,          NO_SIDE,        Search::StackFill,     Runs::WhileNothingChosen},
-    {11,     2,          COMPUTER_PIECE, Search::StackedThreat, Runs::WhileNothingChosen},
-    {12,     3,          COMPUTER_PIECE, Search::ForcingStack,  Runs::WhileNothingChosen},
-    {13,     4,          COMPUTER_PIECE, Search::LineBuilding,  Runs::WhileNothingChosen},
-    {14,     4,          HUMAN_PIECE,    Search::LineBuilding,  Runs::WhileNothingChosen},
-    {15,     1,          NO_SIDE,        Search::RandomColumn,  Runs::WhileNothingChosen},
+    // step                          from level  side            search                 runs                      why
+    {MoveStep::ColumnHazards,       1,          HUMAN_PIECE,    Search::ColumnHazards, Runs::Always,             Reason::Random},
+    {MoveStep::HumanFour,           1,          HUMAN_PIECE,    Search::WinningColumn, Runs::Always,             Reason::BlocksFour},
+    {MoveStep::HumanDoubleThreat,   1,          HUMAN_PIECE,    Search::DoubleThreat,  Runs::WhileNothingChosen, Reason::BlocksDoubleThreat},
+    {MoveStep::OpeningRule,         1,          NO_SIDE,        Search::OpeningRule,   Runs::WhileNothingChosen, Reason::Opening},
+    {MoveStep::HumanStackedThreat,  2,          HUMAN_PIECE,    Search::StackedThreat, Runs::WhileNothingChosen, Reason::StackedThreat},
+    {MoveStep::HumanForcingMove,    3,          HUMAN_PIECE,    Search::ForcingStack,  Runs::WhileNothingChosen, Reason::Forces},
+    {MoveStep::OwnDoubleThreat,     2,          COMPUTER_PIECE, Search::DoubleThreat,  Runs::Always,             Reason::SetsUpDoubleThreat},
+    {MoveStep::OwnFour,             1,          COMPUTER_PIECE, Search::WinningColumn, Runs::Always,             Reason::Wins},
+    {MoveStep::StackFill,           1,          NO_SIDE,        Search::StackFill,     Runs::WhileNothingChosen, Reason::FillsStack},
+    {MoveStep::OwnStackedThreat,    2,          COMPUTER_PIECE, Search::StackedThreat, Runs::WhileNothingChosen, Reason::StackedThreat},
+    {MoveStep::OwnForcingMove,      3,          COMPUTER_PIECE, Search::ForcingStack,  Runs::WhileNothingChosen, Reason::Forces},
+    {MoveStep::OwnLine,             4,          COMPUTER_PIECE, Search::LineBuilding,  Runs::WhileNothingChosen, Reason::BuildsLine},
+    {MoveStep::HumanLine,           4,          HUMAN_PIECE,    Search::LineBuilding,  Runs::WhileNothingChosen, Reason::BuildsLine},
+    {MoveStep::RandomColumn,        1,          NO_SIDE,        Search::RandomColumn,  Runs::WhileNothingChosen, Reason::Random},
 };
+
+// Every step has one row, in the enum's order: the counts of StepRuns and
+// the reason of each step rest on it.
+constexpr bool rowsFollowTheSteps() {
+    for (std::size_t i = 0; i < std::size(MOVE_STEPS); ++i) {
+        if (static_cast<std::size_t>(MOVE_STEPS[i].step) != i + 1) return false;
+    }
+    return std::size(MOVE_STEPS) + 1 == MOVE_STEP_COUNT;
+}
+static_assert(rowsFollowTheSteps());
 
 // When the computer's 2nd or 3rd turn answers a human move in a middle
 // column, it plays on top of it; ComputerTurns = 4 keeps this to once a game.
@@ -79,7 +89,7 @@ std::optional<Column> applyOpeningRule(SideState& side) {
 // move), the steps that run (StepRuns), or the step that wrote the choice.
 struct NoTrace {};
 struct ChoosingStep {
-    int number = 0;
+    MoveStep step = MoveStep::None;
 };
 
 // Row I of the table. Each row is an instance of its own, so that its fields
@@ -92,7 +102,7 @@ bool runStep(const Position& position, SideState& side, Column& chosen, Trace& t
     constexpr Step step = MOVE_STEPS[I];
     if (step.fromLevel > 1 && side.level < step.fromLevel) return true;  // level 1 rows: no test
     if (step.runs == Runs::WhileNothingChosen && chosen != 0) return true;
-    if constexpr (std::is_same_v<Trace, StepRuns>) ++trace[step.number];
+    if constexpr (std::is_same_v<Trace, StepRuns>) ++runsOf(trace, step.step);
     SearchMemory& memory = side.memory;
     std::optional<Column> found;
     switch (step.search) {
@@ -123,7 +133,7 @@ bool runStep(const Position& position, SideState& side, Column& chosen, Trace& t
     case Search::RandomColumn: {
         const bool going = side.random.draw(side.random.owner, position, side, chosen);
         if constexpr (std::is_same_v<Trace, ChoosingStep>) {
-            if (chosen != 0) trace.number = step.number;
+            if (chosen != 0) trace.step = step.step;
         }
         return going;
     }
@@ -132,7 +142,7 @@ bool runStep(const Position& position, SideState& side, Column& chosen, Trace& t
     // found leaves the choice as it was.
     if (found) {
         chosen = *found;
-        if constexpr (std::is_same_v<Trace, ChoosingStep>) trace.number = step.number;
+        if constexpr (std::is_same_v<Trace, ChoosingStep>) trace.step = step.step;
     }
     return true;
 }
@@ -156,9 +166,16 @@ bool chooseComputerMoveCounted(const Position& position, SideState& side, Column
     return runSteps(position, side, chosen, runs, ALL_STEPS);
 }
 
-bool chooseComputerMoveExplained(const Position& position, SideState& side, Column& chosen, int& choosingStep) {
+bool chooseComputerMoveExplained(const Position& position, SideState& side, Column& chosen, MoveStep& choosingStep) {
     ChoosingStep trace;
     const bool going = runSteps(position, side, chosen, trace, ALL_STEPS);
-    choosingStep = trace.number;
+    choosingStep = trace.step;
     return going;
+}
+
+Reason reasonOf(MoveStep choosingStep) {
+    for (const Step& row : MOVE_STEPS) {
+        if (row.step == choosingStep) return row.reason;
+    }
+    return Reason::Random;
 }

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "game/advice.h"
 #include "game/dialogue.h"
 #include "opponent/pipeline.h"
 #include "tests/support.h"
@@ -28,7 +27,7 @@ struct WhyCase {
     int level;
     int computerTurns;
     Column column;
-    int step;
+    MoveStep step;
     Reason reason;
 };
 
@@ -48,11 +47,11 @@ TEST_P(WhyTable, GivesTheReasonOfTheStepThatChose) {
         side.opponentLastColumn = c.lastHumanColumn;
     }
     Column chosen = 0;
-    int step = -1;
+    MoveStep step = MoveStep::ColumnHazards;  // never a choosing step
     ASSERT_TRUE(chooseComputerMoveExplained(position, explained.run->computer, chosen, step));
     EXPECT_EQ(chosen, c.column);
     EXPECT_EQ(step, c.step);
-    EXPECT_EQ(reasonOfStep(step), c.reason);
+    EXPECT_EQ(reasonOf(step), c.reason);
     // Asking for the step changes nothing else: the same column, state and seed file.
     Column plainChosen = 0;
     ASSERT_TRUE(chooseComputerMove(position, plain.run->computer, plainChosen));
@@ -71,23 +70,23 @@ constexpr Picture EMPTY = {".......", ".......", ".......", ".......", "......."
 INSTANTIATE_TEST_SUITE_P(
     Steps, WhyTable,
     ::testing::Values(
-        WhyCase{"Step2", {".......", ".......", ".......", ".......", "...X...", "OO.OX.."}, 1, 1, 5, 3, 2, Reason::BlocksFour},
-        WhyCase{"Step2KeptOverTheOpeningRule", {".......", ".......", ".......", ".......", ".......", "OOO.XX."}, 3, 1, 3, 4, 2, Reason::BlocksFour},
-        WhyCase{"Step3", {".......", ".......", ".......", ".......", "....X..", "..O.O.."}, 3, 1, 5, 4, 3, Reason::BlocksDoubleThreat},
-        WhyCase{"Step4", {".......", ".......", ".......", ".......", ".......", "..OOX.."}, 3, 4, 2, 3, 4, Reason::Opening},
-        WhyCase{"Step5", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 2, 5, 1, 5, Reason::StackedThreat},
-        WhyCase{"Step6", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 3, 5, 3, 6, Reason::Forces},
-        WhyCase{"Step8", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 2, 5, 3, 8, Reason::SetsUpDoubleThreat},
-        WhyCase{"Step8ReplacesTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 2, 5, 3, 8, Reason::SetsUpDoubleThreat},
-        WhyCase{"Step9", {".......", ".......", ".......", ".......", "....O..", "O.XXX.O"}, 5, 1, 5, 2, 9, Reason::Wins},
-        WhyCase{"Step9ReplacesTheBlock", {".......", ".......", ".......", "......X", "......X", "OOO...X"}, 3, 1, 5, 7, 9, Reason::Wins},
-        WhyCase{"Step10", {".......", ".......", "..O....", "..XXX..", "..OXO..", "..OOX.."}, 3, 1, 5, 2, 10, Reason::FillsStack},
-        WhyCase{"Step11", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 2, 5, 4, 11, Reason::StackedThreat},
-        WhyCase{"Step12", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 3, 5, 4, 12, Reason::Forces},
-        WhyCase{"Step13", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 4, 5, 3, 13, Reason::BuildsLine},
-        WhyCase{"Step14", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 4, 5, 2, 14, Reason::BuildsLine},
+        WhyCase{"HumanFour", {".......", ".......", ".......", ".......", "...X...", "OO.OX.."}, 1, 1, 5, 3, MoveStep::HumanFour, Reason::BlocksFour},
+        WhyCase{"HumanFourKeptOverTheOpeningRule", {".......", ".......", ".......", ".......", ".......", "OOO.XX."}, 3, 1, 3, 4, MoveStep::HumanFour, Reason::BlocksFour},
+        WhyCase{"HumanDoubleThreat", {".......", ".......", ".......", ".......", "....X..", "..O.O.."}, 3, 1, 5, 4, MoveStep::HumanDoubleThreat, Reason::BlocksDoubleThreat},
+        WhyCase{"OpeningRule", {".......", ".......", ".......", ".......", ".......", "..OOX.."}, 3, 4, 2, 3, MoveStep::OpeningRule, Reason::Opening},
+        WhyCase{"HumanStackedThreat", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 2, 5, 1, MoveStep::HumanStackedThreat, Reason::StackedThreat},
+        WhyCase{"HumanForcingMove", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 3, 5, 3, MoveStep::HumanForcingMove, Reason::Forces},
+        WhyCase{"OwnDoubleThreat", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 2, 5, 3, MoveStep::OwnDoubleThreat, Reason::SetsUpDoubleThreat},
+        WhyCase{"OwnDoubleThreatReplacesTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 2, 5, 3, MoveStep::OwnDoubleThreat, Reason::SetsUpDoubleThreat},
+        WhyCase{"OwnFour", {".......", ".......", ".......", ".......", "....O..", "O.XXX.O"}, 5, 1, 5, 2, MoveStep::OwnFour, Reason::Wins},
+        WhyCase{"OwnFourReplacesTheBlock", {".......", ".......", ".......", "......X", "......X", "OOO...X"}, 3, 1, 5, 7, MoveStep::OwnFour, Reason::Wins},
+        WhyCase{"StackFill", {".......", ".......", "..O....", "..XXX..", "..OXO..", "..OOX.."}, 3, 1, 5, 2, MoveStep::StackFill, Reason::FillsStack},
+        WhyCase{"OwnStackedThreat", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 2, 5, 4, MoveStep::OwnStackedThreat, Reason::StackedThreat},
+        WhyCase{"OwnForcingMove", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 3, 5, 4, MoveStep::OwnForcingMove, Reason::Forces},
+        WhyCase{"OwnLine", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 4, 5, 3, MoveStep::OwnLine, Reason::BuildsLine},
+        WhyCase{"HumanLine", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 4, 5, 2, MoveStep::HumanLine, Reason::BuildsLine},
         // The seed file is created at 0.3: the first draw gives column 5.
-        WhyCase{"Step15", EMPTY, 0, 1, 1, 5, 15, Reason::Random}),
+        WhyCase{"RandomColumn", EMPTY, 0, 1, 1, 5, MoveStep::RandomColumn, Reason::Random}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Each reason has its own line in each language, and the hint lines are

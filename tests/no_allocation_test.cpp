@@ -32,8 +32,8 @@ void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); 
 namespace {
 
 // Each position is played at every level, once on the computer's third
-// turn after a human move in column 4 (the opening rule fires when steps 1
-// to 3 choose nothing) and once with the rule spent, so that the steps after
+// turn after a human move in column 4 (the opening rule fires when the
+// steps before it choose nothing) and once with the rule spent, so that the steps after
 // it run too. Together they must run every step of the move.
 struct Turn {
     const char* moves;
@@ -65,10 +65,8 @@ TEST(NoAllocation, ChoosingAMoveAllocatesNothingInAnyStep) {
             }
         }
     }
-    // Step 7 was the change of side, which each step now states itself.
-    for (int step = 1; step <= 15; ++step) {
-        if (step == 7) continue;
-        EXPECT_GT(runs[static_cast<std::size_t>(step)], 0) << "step " << step << " never ran";
+    for (int step = 1; step < MOVE_STEP_COUNT; ++step) {
+        EXPECT_GT(runs[static_cast<std::size_t>(step)], 0) << "step " << step << " of MoveStep never ran";
     }
 }
 
@@ -91,14 +89,15 @@ TEST(NoAllocation, TheExplainedMoveAndTheHintAllocateNothing) {
             human.opponentLastColumn = 4;
             human.random = noRandomColumn();
             Column chosen = 0;
-            int step = 0;
+            MoveStep step = MoveStep::None;
             const long before = allocations.load();
             const bool ok = chooseComputerMoveExplained(position, computer, chosen, step);
             const Column hinted = hintedColumn(position, human);
             const long during = allocations.load() - before;
             EXPECT_TRUE(ok);
             EXPECT_EQ(during, 0) << "moves " << moves << ", level " << level;
-            EXPECT_GE(step, 2) << "moves " << moves << ", level " << level;
+            EXPECT_NE(step, MoveStep::None) << "moves " << moves << ", level " << level;
+            EXPECT_NE(step, MoveStep::ColumnHazards) << "moves " << moves << ", level " << level;
             EXPECT_LE(hinted, 7);
         }
     }
@@ -116,7 +115,12 @@ TEST(NoAllocation, TheStepCountsFollowTheGates) {
     StepRuns runs{};
     Column chosen = 0;
     ASSERT_TRUE(chooseComputerMoveCounted(Position{}, computer, chosen, runs));
-    EXPECT_EQ(runs, (StepRuns{0, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1}));
+    StepRuns ungated{};
+    for (MoveStep step : {MoveStep::ColumnHazards, MoveStep::HumanFour, MoveStep::HumanDoubleThreat,
+                          MoveStep::OpeningRule, MoveStep::OwnFour, MoveStep::StackFill, MoveStep::RandomColumn}) {
+        runsOf(ungated, step) = 1;
+    }
+    EXPECT_EQ(runs, ungated);
 }
 
 // A game's record is kept while it is played: hearing every drop and the
