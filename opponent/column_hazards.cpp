@@ -14,18 +14,18 @@ template <typename Written>
 void hazardPass(SearchMemory& memory, const Position& position, char dropped, const UnsafeColumns& unsafe,
                 const ReservedColumns& reserved, Written& written) {
     const char answering = opponentOf(dropped);
-    Position scratch = position;                                                 // 1.
-    for (int c = 1; c <= BOARD_COLUMNS; ++c) {                                   // 2.
-        // 2.1 Each search answers afresh, and its answer is judged at once.
-        if (heightOf(scratch, c) >= BOARD_ROWS) continue;                        // 2.2
-        dropPiece(scratch, c, dropped);                                          // 2.3
-        flagOf(written, c) =                                                     // 2.4
+    Position scratch = position;
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        // Each search answers afresh, and its answer is judged at once.
+        if (heightOf(scratch, c) >= BOARD_ROWS) continue;                        // full: its flag keeps its value
+        dropPiece(scratch, c, dropped);                                          // the hypothetical drop
+        flagOf(written, c) =                                                     // the answering side's double threat
             findDoubleThreatColumn(memory, scratch, answering, unsafe, reserved) == c ? 1 : 0;
         if (findStackedThreatMove(memory, scratch, answering, unsafe, StackedThreatMode::Check) == c) {
-            flagOf(written, c) = 1;                                              // 2.5
+            flagOf(written, c) = 1;                                              // its stacked threat
         }
-        if (findWinningColumn(memory, scratch, answering) == c) flagOf(written, c) = 1;  // 2.6
-        takeBackPiece(scratch, c);                                               // 2.7
+        if (findWinningColumn(memory, scratch, answering) == c) flagOf(written, c) = 1;  // its four
+        takeBackPiece(scratch, c);
     }
 }
 

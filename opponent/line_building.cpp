@@ -39,9 +39,9 @@ int distanceFromMiddle(const Position& position, int c) {
 
 std::optional<Column> findLineBuildingColumn(const Position& position, char piece, const UnsafeColumns& unsafe,
                                              const ReservedColumns& reserved) {
-    std::array<bool, BOARD_COLUMNS + 1> buildFlags{};                             // 1.
+    std::array<bool, BOARD_COLUMNS + 1> buildFlags{};
     /*
-     * 2. Examine the lines. Every line of the board is met from one of its
+     * The lines. Every line of the board is met from one of its
      * ends, and a line counts when it is open (no cell of the other side)
      * and holds at most two empty cells, that is at least two of the piece.
      * Its empty cells that are landing squares of columns not flagged unsafe
@@ -69,7 +69,7 @@ std::optional<Column> findLineBuildingColumn(const Position& position, char piec
             buildFlags[static_cast<std::size_t>(c)] = true;
         }
     }
-    // 3. Find the candidates.
+    // The candidates: the first on each side, nearest the middle first.
     auto qualifies = [&](int c) {
         return buildFlags[static_cast<std::size_t>(c)] && heightOf(position, c) < BOARD_ROWS &&
                flagOf(unsafe, c) != 1 && flagOf(reserved, c) != 1;
@@ -89,7 +89,7 @@ std::optional<Column> findLineBuildingColumn(const Position& position, char piec
         }
     }
     const int centreCandidate = qualifies(4) ? 4 : 0;
-    // 4. Choose between the sides; a tie goes to the right.
+    // Between the sides, a tie goes to the right.
     int choice = 0;
     if (leftCandidate != 0 && rightCandidate != 0) {
         choice = distanceFromMiddle(position, rightCandidate) > distanceFromMiddle(position, leftCandidate)
@@ -98,16 +98,15 @@ std::optional<Column> findLineBuildingColumn(const Position& position, char piec
     } else {
         choice = leftCandidate != 0 ? leftCandidate : rightCandidate;
     }
-    // 5. Column 4 takes over from an outer or a farther choice.
+    // Column 4 takes over from an outer or a farther choice.
     if (centreCandidate == 4) {
         if (choice == 0 || choice == 1 || choice == 7 ||
             distanceFromMiddle(position, choice) > distanceFromMiddle(position, 4)) {
             choice = 4;
         }
     }
-    // 6. The human's line is not worth blocking in an empty column.
+    // The human's line is not worth blocking in an empty column.
     if (choice != 0 && piece == HUMAN_PIECE && heightOf(position, choice) == 0) choice = 0;
-    // 7.
     if (choice == 0) return std::nullopt;
     return choice;
 }

@@ -29,7 +29,7 @@ void recordStackColumn(SearchMemory& memory, int c) {
     }
 }
 
-// Each test of step 3 puts the piece into a square and leaves it empty. The
+// Each test of a square puts the piece into a square and leaves it empty. The
 // side's own piece standing there (only on a board with pieces put above
 // the heights) is then gone for the tests that follow.
 void emptyAfterTest(CellMask& own, CellMask& wins, int row, int c) {
@@ -49,8 +49,8 @@ std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position
     CellMask known = knownStackCells(memory);
     // m = 0: no first move; m = 1..7: the first move tried.
     for (int m = 0; m <= BOARD_COLUMNS; ++m) {
-        // 1, 2. The scratch position: the side's cells with the first move.
-        // A first move that step 3.3 could never answer (full, or flagged
+        // The scratch position: the side's cells with the first move.
+        // A first move that the scan could never answer (full, or flagged
         // unsafe) is not tried: its scan changes nothing.
         CellMask firstMove = 0;
         if (m >= 1) {
@@ -59,18 +59,18 @@ std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position
         }
         CellMask scratch = own | firstMove;
         CellMask wins = winsOf(memory, scratch);
-        // 3. The squares examined: above the heights, outside the known
+        // The squares examined: above the heights, outside the known
         // columns. A lower square in row 6 has no square above it, so a
         // column needs two free squares to hold a pair.
         const CellMask examined = ALL_CELLS & ~(covered | firstMove) & ~known;
         if ((scratch & examined) == 0) {
             // None of the side's pieces stands on an examined square, so
             // emptying a square after its test changes nothing: every pair
-            // (3.1 lower, 3.2 upper) is read from the same wins mask.
+            // (lower and upper square) is read from the same wins mask.
             CellMask pairs = wins & (wins >> 1) & examined;
             if (pairs == 0) continue;
-            if (m >= 1) return m;                                               // 3.3
-            if (mode == StackedThreatMode::Check) return std::nullopt;          // 3.4
+            if (m >= 1) return m;                                               // a first move is answered
+            if (mode == StackedThreatMode::Check) return std::nullopt;          // check mode: one is enough
             // Column by column, lowest pair first, as the scan meets them.
             for (; pairs != 0; pairs &= pairs - 1) recordStackColumn(memory, columnOfLowestCell(pairs));
             known = knownStackCells(memory);
@@ -82,16 +82,16 @@ std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position
             // The list is consulted as it stands when the column is reached.
             if (isKnownStackColumn(memory, c)) continue;
             for (int r = scratchHeights[static_cast<std::size_t>(c)]; r <= 4; ++r) {
-                const bool lower = completesFour(wins, r + 1, c);               // 3.1
+                const bool lower = completesFour(wins, r + 1, c);               // the lower test
                 emptyAfterTest(scratch, wins, r + 1, c);
                 if (!lower) continue;
-                const bool upper = completesFour(wins, r + 2, c);               // 3.2
+                const bool upper = completesFour(wins, r + 2, c);               // the upper test
                 emptyAfterTest(scratch, wins, r + 2, c);
-                if (m >= 1) {                                                   // 3.3
+                if (m >= 1) {                                                   // a first move is answered
                     if (upper) return m;
                     continue;
                 }
-                if (upper) {                                                    // 3.4
+                if (upper) {                                                    // no first move: recorded
                     if (mode == StackedThreatMode::Check) return std::nullopt;
                     recordStackColumn(memory, c);
                 }
@@ -99,5 +99,5 @@ std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position
         }
         known = knownStackCells(memory);
     }
-    return std::nullopt;                                                        // 4.
+    return std::nullopt;
 }

@@ -4,10 +4,10 @@
 #include "opponent/search_memory.h"
 
 std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& position, char piece) {
-    // 1, 2. The side's cells stand in for the scratch board; any line of four
+    // The side's cells stand in for the scratch board; any line of four
     // anywhere on it counts.
     const CellMask own = piecesOf(position, piece);
     const Column found = firstWinningColumn(own, winsOf(memory, own), landingSquares(position));
-    if (found == 0) return std::nullopt;                                   // 4.
+    if (found == 0) return std::nullopt;
     return found;
 }

@@ -17,7 +17,7 @@ std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& po
 // every column with room. Answers the column, or 0 for none: it runs in the
 // innermost loop of the hazard passes, where a plain number costs least.
 inline Column firstWinningColumn(CellMask own, CellMask wins, CellMask landing) {
-    // 3. Columns with room, left to right, each by its landing square.
+    // Columns with room, left to right, each by its landing square.
     if ((own & landing) == 0) {
         // No landing square holds the side's piece, so the take-backs change
         // nothing and the first landing square in the wins mask answers.
@@ -26,8 +26,8 @@ inline Column firstWinningColumn(CellMask own, CellMask wins, CellMask landing) 
     }
     for (CellMask rest = landing; rest != 0; rest &= rest - 1) {
         const CellMask square = rest & ~(rest - 1);
-        if ((wins & square) != 0) return columnOfLowestCell(square);     // 3.2 to 3.4
-        // 3.5 The take-back empties the landing square. Only a board with
+        if ((wins & square) != 0) return columnOfLowestCell(square);     // the drop wins
+        // The take-back empties the landing square. Only a board with
         // pieces put above the heights holds the side's piece there; the
         // later drops are then judged without it.
         if ((own & square) != 0) {
@@ -35,5 +35,5 @@ inline Column firstWinningColumn(CellMask own, CellMask wins, CellMask landing) 
             wins = winningCells(own);
         }
     }
-    return 0;                                                            // 4.
+    return 0;
 }
