@@ -119,7 +119,8 @@ IntegerItem failedItem(IoFailure failure) {
     return item;
 }
 
-// A value that may stand in apostrophes; no repeat count any more.
+// The value after any repeat count: it may stand in apostrophes, and an
+// asterisk in it is a second count or a bad one.
 IntegerItem takeValue(std::string_view text) {
     if (!text.empty() && text.front() == '\'') {
         std::array<char, INPUT_LINE_LIMIT + 2> content{};
@@ -331,8 +332,8 @@ void stopWithIoReport(Console& console, std::int32_t category, std::int32_t numb
     }
     put(console, CRLF);
 
-    // Where: the failing statement and its category; the rest of the machine
-    // state of the original has no meaning here.
+    // Where: the failing statement and its category; the stack and frame
+    // fields hold nothing of this program's and read 0.
     written = std::snprintf(text.data(), text.size(),
                             "PC = %04X: %04X; SS = 0000, FP = 0000, SP = 0000",
                             static_cast<unsigned>(statement), static_cast<unsigned>(category) & 0xFFFFu);

@@ -81,7 +81,7 @@ std::int64_t writeSeedFile(FileChannel& channel, const char* data, std::size_t s
 }
 
 // The memory file's close, with the cut a regular file gets. Out of line,
-// so that the real file's close stays as short as it was.
+// so that the real file's close stays short.
 [[gnu::noinline]] void releaseMemory(FileChannel& channel) {
     MemoryFile& memory = *channel.memory;
     if (channel.cutAtClose) memory.length = std::min(memory.length, static_cast<std::size_t>(channel.position));

@@ -19,7 +19,7 @@ constexpr Dialogue CATALAN = {
     .humanWins = "Tu has guanyat",
     .computerWins = "Has perdut misserablement!",
     .draw = "Empat!",
-    // Not the original's: the words of --hint and --why.
+    // The words of --hint and --why, written only when asked for.
     .hint = "Consell: tira a la columna",
     .noHint = "Consell: cap columna no destaca",
     .reasons = {"Per qu\x8a: fa quatre en ratlla",

@@ -3,7 +3,7 @@
 # list (tools/mutants.list) to a scratch copy of the tree, rebuilds it
 # incrementally, runs the whole test command there and reports which tests
 # failed. A change that no test notices SURVIVED; a change whose original
-# text is no longer in its file is STALE (the code moved on: port the line);
+# text is not found in its file is STALE (port the line to the code);
 # a change that does not compile is BROKEN. Each of these makes the script
 # exit 1. Slow: run by hand or in a slow CI stage, not in every test run.
 #
