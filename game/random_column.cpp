@@ -8,7 +8,7 @@
 // Every expression is evaluated in Extended in the order written, and rounded
 // to float when stored. The draw is defined in the x87 format (64-bit
 // significand, round to nearest even); binary128 (113 bits: WebAssembly,
-// ARM64 Linux) gives the same singles, as tools/draw_arithmetic.cpp shows by
+// ARM64 Linux) gives the same singles, as tools/measure/draw_arithmetic.cpp shows by
 // trying every single in [0, 1) in both formats. Where long double is
 // neither (plain double as on macOS for ARM, MSVC or x86-64 with
 // -mlong-double-64; double-double), Extended is Boost's software type with

@@ -10,7 +10,7 @@
 //   args         the options, one a line (absent: none, a Catalan game)
 // The expected files are written by a separate command,
 // build/test/tests/record_transcripts CASE... (a line-end case by its path);
-// review every such change before committing it. tools/windows-test.sh plays
+// review every such change before committing it. tools/ci/windows-test.sh plays
 // the same cases with the Windows program under wine.
 #include <gtest/gtest.h>
 

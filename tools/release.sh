@@ -4,7 +4,7 @@
 # Windows zip, the web site as a zip, and SHA256SUMS over them. Every file's
 # time stamps come from SOURCE_DATE_EPOCH, by default the time of the last
 # commit, so that a release built from the same commit anywhere is the same
-# byte for byte (tools/release-twice.sh checks it). The builds' output is in
+# byte for byte (tools/ci/release-twice.sh checks it). The builds' output is in
 # build/logs/release-*.log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

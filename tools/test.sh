@@ -15,10 +15,10 @@ run_stage clang "The tests again, built with clang++" cmake --workflow --preset 
 run_stage arm64 "ARM64 Linux: cross-built, every transcript and the signature under qemu-aarch64" cmake --workflow --preset arm64
 run_stage long-double-64 "long double as plain double: the draw in software, the transcripts and the signature" \
   cmake --workflow --preset long-double-64
-run_stage fuzz "A short run of each fuzz target" tools/fuzz.sh 10
-run_stage web "The page in a real browser (headless chromium)" tools/web-test.sh
-run_stage windows "The Windows program under wine: every transcript and the signature" tools/windows-test.sh
-run_stage release "The release built twice, in two clones: the same checksums" tools/release-twice.sh
+run_stage fuzz "A short run of each fuzz target" tools/ci/fuzz.sh 10
+run_stage web "The page in a real browser (headless chromium)" tools/ci/web-test.sh
+run_stage windows "The Windows program under wine: every transcript and the signature" tools/ci/windows-test.sh
+run_stage release "The release built twice, in two clones: the same checksums" tools/ci/release-twice.sh
 
 # What the test runners counted, from the kept logs.
 grep -h -E '^[0-9]+% tests passed|^[0-9]+ passed, [0-9]+ failed' \

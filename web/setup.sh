@@ -1,4 +1,4 @@
-# Sourced by tools/play-web.sh, tools/web-test.sh and tools/draw-arithmetic.sh,
+# Sourced by tools/play-web.sh, tools/ci/web-test.sh and tools/measure/draw-arithmetic.sh,
 # after tools/lib/setup.sh: builds the site into build/web/site once the
 # system has what WEB_NEEDS lists.
 

@@ -18,7 +18,7 @@ inline const char* seedFileName() {
 }
 
 // One directory for the whole fuzzing process, under TMPDIR when set (so
-// that tools/fuzz.sh removes it); each input starts from a fresh seed file
+// that tools/ci/fuzz.sh removes it); each input starts from a fresh seed file
 // (or none).
 inline int fuzzDirectory() {
     static const int fd = [] {

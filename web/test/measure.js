@@ -3,7 +3,7 @@
 //   a line), median of LOADS loads, and the bytes each load transfers;
 // - the time of each typed line of level-4 games (the human's move and the
 //   computer's answer, up to the next read), median of REPEATS runs, beside
-//   the native program's for the same lines (tools/move_times).
+//   the native program's for the same lines (tools/measure/move_times.cpp).
 //
 //   node web/test/measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM
 'use strict';

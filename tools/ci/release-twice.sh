@@ -5,7 +5,7 @@
 # programs of dist/; exits non-zero when a file differs or a transcript
 # fails. Slow: two whole releases.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/lib/setup.sh"
 export VINTORLA_SEED_FILE=$(seed_file_name)
 work=$top/build/release-twice

@@ -6,7 +6,7 @@
 # Debian's chromium. It prints figures; it is not a test. The full reports:
 # build/web/lighthouse/.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/lib/setup.sh"
 . "$top/web/setup.sh"
 install_missing "to build and audit the page" "${WEB_TEST_NEEDS[@]}"

@@ -7,7 +7,7 @@
 # players' zip. Runs in a throwaway wine prefix under build/windows; exits
 # non-zero on any difference.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/lib/setup.sh"
 install_missing "to build and test the Windows program" "${WINDOWS_NEEDS[@]}"
 

@@ -17,7 +17,7 @@
 #include "opponent/search_memory.h"
 #include "opponent/winning_column.h"
 #include "game/random_column.h"
-#include "tools/scripted_player.h"
+#include "tools/lib/scripted_player.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The behaviour signature: a fixed set of whole games played through the game
-// library (signatureGames in tools/scripted_player.h: a random and a strong
+// library (signatureGames in tools/lib/scripted_player.h: a random and a strong
 // scripted human, every level 1 to 5, both first-move answers, several seed
 // file starting values), once with each command line of OPTION_SETS. It
 // prints one line: the number of games of one command line, the number of
@@ -26,7 +26,7 @@
 #include "console/platform.h"
 #include "game/options.h"
 #include "game/random_column.h"
-#include "tools/scripted_player.h"
+#include "tools/lib/scripted_player.h"
 
 namespace {
 

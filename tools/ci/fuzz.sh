@@ -4,12 +4,12 @@
 # every job fuzzes for the whole time. All start from the seed corpora kept in
 # tests/fuzz/corpus; new inputs go to a scratch copy, so the kept corpora
 # change only by hand. A failing input is left in build/fuzz/artifacts.
-#   tools/fuzz.sh            short run, as in CI
-#   tools/fuzz.sh 600        ten minutes
+#   tools/ci/fuzz.sh            short run, as in CI
+#   tools/ci/fuzz.sh 600        ten minutes
 # Prints one summary line per target (inputs executed, failures) and exits
 # non-zero if any target fails to build or finds a failure.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 top=$PWD
 seconds=${1:-10}
 workers=${FUZZ_WORKERS:-4}

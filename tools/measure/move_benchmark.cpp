@@ -15,7 +15,7 @@
 
 #include "opponent/pipeline.h"
 #include "game/random_column.h"
-#include "tools/scripted_player.h"
+#include "tools/lib/scripted_player.h"
 
 namespace {
 

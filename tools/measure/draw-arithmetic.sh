@@ -7,7 +7,7 @@
 # Node.js), which must be equal. Takes several minutes (the comparison and the
 # WebAssembly pass about five each). Exits non-zero on any difference.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 . tools/lib/setup.sh
 . web/setup.sh
@@ -25,7 +25,7 @@ cmake --build build/software-draw --target draw_arithmetic > /dev/null
 # The same tool for Node.js, one file with its WebAssembly inside, linked to
 # the library the page uses.
 em++ -std=c++20 -O2 -ffp-contract=off -Wall -Wextra -Wpedantic -Wconversion -Werror -I. \
-  tools/draw_arithmetic.cpp build/web/libvintorla_core.a \
+  tools/measure/draw_arithmetic.cpp build/web/libvintorla_core.a \
   -sSINGLE_FILE=1 -sENVIRONMENT=node -o build/web/draw_arithmetic.js
 
 echo "== native: long double (x87) against __float128 and cpp_bin_float, the game in cpp_bin_float"

@@ -4,10 +4,10 @@
 # run, the computer's move (chooseComputerMove with all it calls), and the
 # parts of the move. With git revisions as arguments, each is built in a
 # scratch work tree and measured in the same run, beside the working tree:
-#   tools/count_instructions.sh                 the working tree only
-#   tools/count_instructions.sh 1a2b3c4 HEAD~2  those revisions, then the working tree
+#   tools/measure/count-instructions.sh                 the working tree only
+#   tools/measure/count-instructions.sh 1a2b3c4 HEAD~2  those revisions, then the working tree
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/lib/setup.sh"
 seed_file=$(seed_file_name)
 case_dir=$top/tests/transcripts/level-4-draw

@@ -9,7 +9,7 @@
 # Screenshots of failed tests stay in build/web/test-artifacts/; pictures of
 # the page at desktop and phone sizes go to build/web/screens/.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/lib/setup.sh"
 . "$top/web/setup.sh"
 install_missing "to build and test the page" "${WEB_TEST_NEEDS[@]}"
