@@ -131,7 +131,8 @@ run_worker() {
             detail="does not compile"
         else
             local output failed
-            output=$(ctest --test-dir "$copy/build/test" -j"$jobs" --timeout 120 2>&1 || true)
+            # The list's own check fails on any applied mutant: it is left out.
+            output=$(ctest --test-dir "$copy/build/test" -j"$jobs" --timeout 120 -E '^source\.mutants_list' 2>&1 || true)
             # The names under ctest's "The following tests FAILED:".
             failed=$(awk '/^The following tests FAILED:/ { listed = 1; next }
                           listed && /^[[:space:]]+[0-9]+ - / { print $3; next }
