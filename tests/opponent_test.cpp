@@ -146,47 +146,47 @@ TEST_P(PipelineTable, HintsTheSameColumnWithTheSidesExchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, PipelineTable,
     ::testing::Values(
-        // 2: the human's OO.O in row 1 is blocked at every level.
-        PipelineCase{"Step2BlocksTheHumansWin", {".......", ".......", ".......", ".......", "...X...", "OO.OX.."}, 1, 1, 5, 3, false},
-        // 2 then 4: a block is kept; the opening rule runs only while nothing is chosen.
-        PipelineCase{"Step2BlockKeptOverTheOpeningRule", {".......", ".......", ".......", ".......", ".......", "OOO.XX."}, 3, 1, 5, 4, false, 3},
-        // 3: a human piece at 4 would threaten 3 and 6 (..OOO..); level 1 blocks it too.
-        PipelineCase{"Step3TakesTheHumansDoubleThreat", {".......", ".......", ".......", ".......", "....X..", "..O.O.."}, 3, 1, 5, 4, false},
-        // 5: a human piece at 1 would leave (1,2) and (2,2) both winning for the human.
-        PipelineCase{"Step5ClosedAtLevel1", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 1, 1, 5, true},
-        PipelineCase{"Step5TakesTheHumansStackedThreatMove", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 2, 5, 1, false},
-        // 6: a forcing human move toward a stacked threat.
-        PipelineCase{"Step6ClosedAtLevel2", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 1, 2, 5, true},
-        PipelineCase{"Step6TakesTheHumansForcingMove", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 3, 5, 3, false},
-        // 8: an X at 3 makes .XXX. in row 1, open at both ends.
-        PipelineCase{"Step8ClosedAtLevel1", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 1, 1, 5, true},
-        PipelineCase{"Step8OwnDoubleThreat", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 2, 5, 3, false},
-        // 8 replaces 2: the human threatens column 1; an X at 3 threatens 2 and 6.
-        PipelineCase{"Step8ClosedKeepsTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 1, 1, 1, false},
-        PipelineCase{"Step8ReplacesTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 2, 5, 3, false},
-        // 8 replaces 3: level 1 takes the human's double-threat square 2.
-        PipelineCase{"Step8ClosedKeepsStep3", {".......", ".......", "...XO..", "...OX..", "...XX..", "..OOXO."}, 5, 1, 1, 2, false},
-        PipelineCase{"Step8ReplacesStep3", {".......", ".......", "...XO..", "...OX..", "...XX..", "..OOXO."}, 5, 2, 5, 6, false},
-        // 8 replaces 5 (which would take column 1).
-        PipelineCase{"Step8ReplacesStep5", {".......", ".......", "...O...", "..OXO..", "..XXX..", "..OOX.."}, 4, 2, 5, 2, false},
-        // 9: the computer's own win, at every level.
-        PipelineCase{"Step9OwnWin", {".......", ".......", ".......", ".......", "....O..", "O.XXX.O"}, 5, 1, 5, 2, false},
-        PipelineCase{"Step9ReplacesTheBlock", {".......", ".......", ".......", "......X", "......X", "OOO...X"}, 3, 1, 5, 7, false},
-        PipelineCase{"Step9ReplacesStep3", {".......", ".......", ".......", ".......", "....OO.", "..XXXOO"}, 5, 1, 5, 2, false},
-        // 10: the computer's stacked threat at (3,2) and (4,2), filled up to safely, at every level.
-        PipelineCase{"Step10FillsTowardItsStackedThreat", {".......", ".......", "..O....", "..XXX..", "..OXO..", "..OOX.."}, 3, 1, 5, 2, false},
-        // 11: the computer's move that makes a stacked threat.
-        PipelineCase{"Step11ClosedAtLevel1", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 1, 1, 5, true},
-        PipelineCase{"Step11OwnStackedThreatMove", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 2, 5, 4, false},
-        // 12: the computer's forcing move toward a stacked threat.
-        PipelineCase{"Step12ClosedAtLevel2", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 1, 2, 5, true},
-        PipelineCase{"Step12OwnForcingMove", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 3, 5, 4, false},
-        // 13: the open line 2-5 of row 1 holds XX; its landing squares 2 and 3, left one first.
-        PipelineCase{"Step13ClosedAtLevel3", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 1, 3, 5, true},
-        PipelineCase{"Step13BuildsOwnLine", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 4, 5, 3, false},
-        // 14: the human's OO in column 2 is built on from above.
-        PipelineCase{"Step14ClosedAtLevel3", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 1, 3, 5, true},
-        PipelineCase{"Step14BlocksTheHumansLine", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 4, 5, 2, false}),
+        // HumanFour: the human's OO.O in row 1 is blocked at every level.
+        PipelineCase{"HumanFourBlocked", {".......", ".......", ".......", ".......", "...X...", "OO.OX.."}, 1, 1, 5, 3, false},
+        // HumanFour, then the opening rule: a block is kept; the opening rule runs only while nothing is chosen.
+        PipelineCase{"HumanFourKeptOverTheOpeningRule", {".......", ".......", ".......", ".......", ".......", "OOO.XX."}, 3, 1, 5, 4, false, 3},
+        // HumanDoubleThreat: a human piece at 4 would threaten 3 and 6 (..OOO..); level 1 blocks it too.
+        PipelineCase{"HumanDoubleThreatTakenFirst", {".......", ".......", ".......", ".......", "....X..", "..O.O.."}, 3, 1, 5, 4, false},
+        // HumanStackedThreat: a human piece at 1 would leave (1,2) and (2,2) both winning for the human.
+        PipelineCase{"HumanStackedThreatClosedAtLevel1", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 1, 1, 5, true},
+        PipelineCase{"HumanStackedThreatTakenFirst", {".......", ".......", "...O...", "..OX...", "..XX...", "..OOX.."}, 3, 2, 5, 1, false},
+        // HumanForcingMove: a forcing human move toward a stacked threat.
+        PipelineCase{"HumanForcingMoveClosedAtLevel2", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 1, 2, 5, true},
+        PipelineCase{"HumanForcingMoveTakenFirst", {".......", ".......", "...O...", "...X...", "..OX...", "..OOX.."}, 4, 3, 5, 3, false},
+        // OwnDoubleThreat: an X at 3 makes .XXX. in row 1, open at both ends.
+        PipelineCase{"OwnDoubleThreatClosedAtLevel1", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 1, 1, 5, true},
+        PipelineCase{"OwnDoubleThreatMade", {".......", ".......", ".......", ".......", "...O...", "...XX.O"}, 4, 2, 5, 3, false},
+        // OwnDoubleThreat replaces HumanFour: the human threatens column 1; an X at 3 threatens 2 and 6.
+        PipelineCase{"OwnDoubleThreatClosedKeepsTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 1, 1, 1, false},
+        PipelineCase{"OwnDoubleThreatReplacesTheBlock", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 1, 2, 5, 3, false},
+        // OwnDoubleThreat replaces HumanDoubleThreat: level 1 takes the human's double-threat square 2.
+        PipelineCase{"OwnDoubleThreatClosedKeepsHumanDoubleThreat", {".......", ".......", "...XO..", "...OX..", "...XX..", "..OOXO."}, 5, 1, 1, 2, false},
+        PipelineCase{"OwnDoubleThreatReplacesHumanDoubleThreat", {".......", ".......", "...XO..", "...OX..", "...XX..", "..OOXO."}, 5, 2, 5, 6, false},
+        // OwnDoubleThreat replaces HumanStackedThreat (which would take column 1).
+        PipelineCase{"OwnDoubleThreatReplacesHumanStackedThreat", {".......", ".......", "...O...", "..OXO..", "..XXX..", "..OOX.."}, 4, 2, 5, 2, false},
+        // OwnFour: the computer's own win, at every level.
+        PipelineCase{"OwnFourWins", {".......", ".......", ".......", ".......", "....O..", "O.XXX.O"}, 5, 1, 5, 2, false},
+        PipelineCase{"OwnFourReplacesTheBlock", {".......", ".......", ".......", "......X", "......X", "OOO...X"}, 3, 1, 5, 7, false},
+        PipelineCase{"OwnFourReplacesHumanDoubleThreat", {".......", ".......", ".......", ".......", "....OO.", "..XXXOO"}, 5, 1, 5, 2, false},
+        // StackFill: the computer's stacked threat at (3,2) and (4,2), filled up to safely, at every level.
+        PipelineCase{"StackFillTowardItsStackedThreat", {".......", ".......", "..O....", "..XXX..", "..OXO..", "..OOX.."}, 3, 1, 5, 2, false},
+        // OwnStackedThreat: the computer's move that makes a stacked threat.
+        PipelineCase{"OwnStackedThreatClosedAtLevel1", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 1, 1, 5, true},
+        PipelineCase{"OwnStackedThreatMade", {".......", ".......", ".......", "....XX.", "...OXO.", "...XOOO"}, 4, 2, 5, 4, false},
+        // OwnForcingMove: the computer's forcing move toward a stacked threat.
+        PipelineCase{"OwnForcingMoveClosedAtLevel2", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 1, 2, 5, true},
+        PipelineCase{"OwnForcingMoveMade", {".......", ".......", ".......", "..X....", "..OXO..", ".OOXXO."}, 6, 3, 5, 4, false},
+        // OwnLine: the open line 2-5 of row 1 holds XX; its landing squares 2 and 3, left one first.
+        PipelineCase{"OwnLineClosedAtLevel3", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 1, 3, 5, true},
+        PipelineCase{"OwnLineBuilt", {".......", ".......", ".......", ".......", ".......", "...XXOO"}, 6, 4, 5, 3, false},
+        // HumanLine: the human's OO in column 2 is built on from above.
+        PipelineCase{"HumanLineClosedAtLevel3", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 1, 3, 5, true},
+        PipelineCase{"HumanLineBlocked", {".......", ".......", ".......", ".......", ".O.....", ".O..X.."}, 2, 4, 5, 2, false}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 struct OpeningCase {
