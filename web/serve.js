@@ -17,7 +17,29 @@ const { SERVER_POLICY } = require('./site-policy.js');
 
 const YEAR_SECONDS = 365 * 24 * 60 * 60;
 
-class LeadsOutside extends Error {}
+// Thrown from sirv's setHeaders for a file that is not to be served: the
+// handler answers 404.
+class NotServed extends Error {}
+
+// Whether sirv would look `pathname` (decoded) up as a compressed copy's
+// own name: it drops one closing slash. sirv answers such a name with the
+// copy itself, labelled with its coding whatever the client takes; the
+// copies are only to be chosen for a client that takes them.
+function namesCopy(pathname) {
+  return /\.(br|gz)$/i.test(pathname.endsWith('/') ? pathname.slice(0, -1) : pathname);
+}
+
+// The path sirv takes from `url`: before any query or fragment, decoded as
+// decodeURI does, or left as it is when that fails.
+function decodedPath(url) {
+  const cut = url.slice(1).search(/[?#]/);
+  const pathname = cut === -1 ? url : url.slice(0, cut + 1);
+  try {
+    return decodeURI(pathname);
+  } catch {
+    return pathname;
+  }
+}
 
 // The files that are really inside the folder, as device and inode: walked
 // without following symlinks, so that a symlink to a file elsewhere (which
@@ -85,8 +107,11 @@ function serve(folder, port) {
     brotli: true,
     gzip: true,
     setHeaders(response, pathname, stats) {
-      // Thrown before sirv has written anything; the handler answers 404.
-      if (!inside.has(identity(stats))) throw new LeadsOutside(pathname);
+      // Thrown before sirv has written anything.
+      if (!inside.has(identity(stats))) throw new NotServed(pathname);
+      // The handler has refused these names already, as it reads them;
+      // this is sirv's own reading.
+      if (namesCopy(pathname)) throw new NotServed(pathname);
       // A fingerprinted name never changes content: kept a year. The rest
       // (the page itself, the manifest, the worker) is asked for again.
       response.setHeader('Cache-Control', HASHED_NAME.test(pathname)
@@ -105,6 +130,12 @@ function serve(folder, port) {
     // A whole file is always a valid answer, and sirv's range arithmetic
     // throws on some ranges (a start past the end, a negative start).
     delete request.headers.range;
+    // Here, since sirv answers a matching If-None-Match (304) before it
+    // calls setHeaders.
+    if (namesCopy(decodedPath(request.url))) {
+      plain(response, 404, 'not found\n');
+      return;
+    }
     request.headers['accept-encoding'] = takenCodings(request.headers['accept-encoding']);
     response.on('pipe', (source) => {
       // A file gone since the start (a rebuild) fails its read stream, which
@@ -120,7 +151,7 @@ function serve(folder, port) {
       files(request, response, () => plain(response, 404, 'not found\n'));
     } catch (error) {
       if (response.headersSent) response.destroy();
-      else if (error instanceof LeadsOutside) plain(response, 404, 'not found\n');
+      else if (error instanceof NotServed) plain(response, 404, 'not found\n');
       else plain(response, 500, 'server error\n');
     }
   });

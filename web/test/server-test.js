@@ -521,6 +521,29 @@ test('Accept-Encoding and its weights choose the coding', async () => {
   return { faults };
 });
 
+// The compressed copies are only ever chosen for a client that takes their
+// coding: asked for by their own names (however spelt, even with the ETag
+// the copy is served under) there is no such file, whatever the client takes.
+test('the compressed copies are not served by their own names', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  const xterm = builtName(/^xterm\.[0-9a-f]{10}\.js$/);
+  const brEtag = (await get(env.port, '/index.html', { 'Accept-Encoding': 'br' })).headers.etag;
+  const NAMES = ['/index.html.br', '/index.html.gz', `/${xterm}.br`, `/${xterm}.gz`, '/index.html.br/',
+    '/index.html%2Ebr', '/index.html.b%72?x=1', '/index.html.gz#top'];
+  const ASKED = [{ 'Accept-Encoding': 'identity' }, {}, { 'Accept-Encoding': 'br, gzip' }, { 'Accept-Encoding': 'gzip' },
+    { 'Accept-Encoding': 'br', 'If-None-Match': brEtag }];
+  for (const pathname of NAMES) {
+    for (const headers of ASKED) {
+      const answer = await get(env.port, pathname, headers);
+      const what = `${pathname} (${JSON.stringify(headers)})`;
+      if (answer.status !== 404) faults.push(`${what}: ${answer.status}, expected 404`);
+      if (answer.headers['content-encoding'] !== undefined) faults.push(`${what}: Content-Encoding ${answer.headers['content-encoding']}`);
+    }
+  }
+  return { faults };
+});
+
 test('every answer sends the policy, no referrer and no framing; the page carries the same policy', async () => {
   const env = await theSiteServer();
   const faults = [];
