@@ -2,10 +2,12 @@
 // web/serve.js SITE 0, a process of its own): each request of a table, the
 // malformed ones that once ended our own server among them, must get its
 // status, and after each one the page must still load; then requests
-// abandoned mid-answer, its headers, its compressed forms and the weights
-// that choose them, its caching, the methods it refuses, symlinks that lead
-// out of the folder or nowhere, the page's policy and its icons. Last, a
-// browser plays from it.
+// abandoned mid-answer, the connections it serves at once and its answer
+// past them, requests that never end, floods under a small file limit, its
+// headers, its compressed forms (never served by their own names) and the
+// weights that choose them, its caching, the methods it refuses, symlinks
+// that lead out of the folder or nowhere, the page's policy and its icons.
+// Last, a browser plays from it.
 //
 //   node web/test/server-test.js SITE_DIR ARTIFACTS_DIR
 // Prints one line per test and a closing "N passed, N failed, N skipped".
@@ -31,10 +33,11 @@ const TITLE = '<title>VINTORLA MELVOR 1.0</title>';
 
 // ---- the server as a process ----
 
-// `fileLimit`: the most descriptors the process may hold (ulimit -n).
-function startServer(folder, { fileLimit } = {}) {
+// `fileLimit`: the most descriptors the process may hold (ulimit -n);
+// `options`: the server's own (--name=value).
+function startServer(folder, { fileLimit, options = [] } = {}) {
   return new Promise((resolve, reject) => {
-    const command = [process.execPath, SERVE, folder, '0'];
+    const command = [process.execPath, SERVE, ...options, folder, '0'];
     const child = fileLimit === undefined
       ? childProcess.spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] })
       : childProcess.spawn('bash', ['-c', `ulimit -n ${fileLimit} && exec "$0" "$@"`, ...command],
@@ -71,6 +74,12 @@ function theSiteServer() {
 }
 
 function rawRequest(port, bytes, host = '127.0.0.1') {
+  return rawAnswer(port, bytes, host).then((answer) => (typeof answer === 'object' ? answer.status : answer));
+}
+
+// As rawRequest, with the answer's head: {status, head} (status null when
+// the connection closed with no answer), else the error's code or 'timeout'.
+function rawAnswer(port, bytes, host = '127.0.0.1') {
   return new Promise((resolve) => {
     const socket = net.connect({ port, host });
     const chunks = [];
@@ -81,11 +90,20 @@ function rawRequest(port, bytes, host = '127.0.0.1') {
     socket.on('connect', () => (whole ? socket.write(bytes) : socket.end(bytes)));
     socket.on('data', (data) => chunks.push(data));
     socket.on('error', (error) => resolve(error.code));
-    socket.on('close', () => {
-      const match = /^HTTP\/1\.[01] (\d{3})/.exec(Buffer.concat(chunks).toString('latin1'));
-      resolve(match ? Number(match[1]) : null);
-    });
+    socket.on('close', () => resolve(answerOf(chunks)));
   });
+}
+
+function answerOf(chunks) {
+  const text = Buffer.concat(chunks).toString('latin1');
+  const match = /^HTTP\/1\.[01] (\d{3})/.exec(text);
+  return { status: match ? Number(match[1]) : null, head: text.split('\r\n\r\n')[0] };
+}
+
+// Whether an answer is the one past the server's bound: 503, with a
+// Retry-After in seconds.
+function isBusy(answer) {
+  return typeof answer === 'object' && answer.status === 503 && /^Retry-After: \d+$/mi.test(answer.head);
 }
 
 function get(port, pathname, headers = {}, method = 'GET') {
@@ -347,6 +365,162 @@ test(`${ABORTS} requests hung up mid-answer leave no file open`, async () => {
   return { faults };
 });
 
+// Polls `condition` until it holds or WAIT_MS has passed: whether it held.
+async function waitFor(condition) {
+  for (const end = Date.now() + WAIT_MS; Date.now() < end;) {
+    if (condition()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return condition();
+}
+
+// `promise`'s value, or 'still open' once WAIT_MS has passed.
+function withinWait(promise) {
+  return Promise.race([promise, new Promise((resolve) => setTimeout(resolve, WAIT_MS, 'still open').unref())]);
+}
+
+const TRICKLE_MS = 200;
+
+// A request that never ends: its first line, then a header line every
+// TRICKLE_MS (or, `silent`, nothing at all). `connected` resolves once it
+// is; `closed`, once the server has closed it, to its answer (as answerOf),
+// or to 'stopped' when `stop()` closed it from this side first.
+function endlessRequest(port, { silent = false } = {}) {
+  const socket = net.connect({ port, host: '127.0.0.1' });
+  const chunks = [];
+  let timer = null;
+  let stopped = false;
+  const connected = new Promise((resolve) => socket.on('connect', resolve));
+  const closed = new Promise((resolve) => {
+    socket.on('connect', () => {
+      if (silent) return;
+      socket.write('GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+      timer = setInterval(() => socket.write('X-Slow: a\r\n'), TRICKLE_MS);
+    });
+    socket.on('data', (data) => chunks.push(data));
+    // Writing on after the server has closed: the close follows.
+    socket.on('error', () => {});
+    socket.on('close', () => {
+      clearInterval(timer);
+      resolve(stopped ? 'stopped' : answerOf(chunks));
+    });
+  });
+  return { connected, closed, stop: () => { stopped = true; socket.destroy(); } };
+}
+
+function tally(outcomes) {
+  const counts = new Map();
+  for (const outcome of outcomes) counts.set(outcome, (counts.get(outcome) || 0) + 1);
+  return [...counts].map(([outcome, count]) => `${count} ${outcome}`).join(', ');
+}
+
+const described = (answer) => (isBusy(answer) ? '503 with Retry-After'
+  : typeof answer === 'object' ? String(answer.status) : answer);
+
+// The server's bound set to 4: four connections it holds (requests still
+// coming), and each further one is told to come back, not served, reset or
+// left waiting; once the four go, the page loads at once.
+test('past the connections it serves it answers 503 with Retry-After, and serves again once they close', async () => {
+  const server = await startServer(siteDir, { fileLimit: FILE_LIMIT, options: ['--connections=4', '--timeout=60'] });
+  const faults = [];
+  const held = [];
+  try {
+    const { pid } = server.child;
+    const idle = openDescriptors(pid);
+    held.push(...Array.from({ length: 4 }, () => endlessRequest(server.port)));
+    if (!await waitFor(() => openDescriptors(pid) >= idle + 4)) faults.push('the server does not hold the four connections');
+    const answers = await Promise.all(Array.from({ length: 10 }, () => rawAnswer(server.port, request('GET / HTTP/1.1'))));
+    console.log(`     past 4 connections held: ${tally(answers.map(described))}`);
+    if (!answers.every(isBusy)) faults.push(`past 4 connections: ${tally(answers.map(described))}`);
+    held.forEach((each) => each.stop());
+    const ends = await Promise.all(held.map((each) => each.closed));
+    if (!ends.every((end) => end === 'stopped')) faults.push(`held connections closed by the server: ${tally(ends.map(described))}`);
+    if (!await waitFor(() => openDescriptors(pid) <= idle)) faults.push(`${openDescriptors(pid)} descriptors open, ${idle} idle`);
+    const loads = await pageLoads(server.port);
+    if (loads !== null) faults.push(`once they closed, the page does not load: ${loads}`);
+  } finally {
+    held.forEach((each) => each.stop());
+    server.child.kill();
+  }
+  return { faults };
+});
+
+// With a timeout of 1 s the server closes each within the wait.
+test('a request whose headers never end, or that sends nothing, is cut off after the timeout', async () => {
+  const server = await startServer(siteDir, { options: ['--timeout=1'] });
+  const faults = [];
+  const requests = [];
+  try {
+    for (const [what, options] of [['headers trickling', {}], ['nothing sent', { silent: true }]]) {
+      const endless = endlessRequest(server.port, options);
+      requests.push(endless);
+      const end = await withinWait(endless.closed);
+      console.log(`     ${what}: ${described(end)}`);
+      if (end === 'still open') faults.push(`${what}: still open after ${WAIT_MS / 1000} s`);
+      else if (![408, null].includes(end.status)) faults.push(`${what}: answered ${described(end)}`);
+    }
+    const loads = await pageLoads(server.port);
+    if (loads !== null) faults.push(`after them the page does not load: ${loads}`);
+  } finally {
+    requests.forEach((each) => each.stop());
+    server.child.kill();
+  }
+  return { faults };
+});
+
+// 200 requests at once and then 235 requests that never end, with a
+// player's requests among them: each gets its file or a 503 with
+// Retry-After, none a reset; every endless one is closed by the server
+// (timeout 2 s), and then the page loads.
+test(`under a limit of ${FILE_LIMIT} files, floods get 503 with Retry-After, never a reset, and end`, async () => {
+  const server = await startServer(siteDir, { fileLimit: FILE_LIMIT, options: ['--timeout=2'] });
+  const faults = [];
+  const flood = [];
+  try {
+    const { pid } = server.child;
+    const idle = openDescriptors(pid);
+    const agent = new http.Agent({ keepAlive: false, maxSockets: Infinity });
+    const atOnce = await Promise.all(Array.from({ length: 200 }, () => new Promise((resolve) => {
+      const asked = http.get({ host: '127.0.0.1', port: server.port, path: '/', agent }, (response) => {
+        response.resume();
+        response.on('end', () => resolve(response.statusCode === 503 && /^\d+$/.test(response.headers['retry-after'] || '')
+          ? '503 with Retry-After' : String(response.statusCode)));
+      });
+      asked.setTimeout(WAIT_MS, () => asked.destroy(new Error('timeout')));
+      asked.on('error', (error) => resolve(error.code || error.message));
+    })));
+    console.log(`     200 requests at once: ${tally(atOnce)}`);
+    if (!atOnce.every((outcome) => ['200', '503 with Retry-After'].includes(outcome)) || !atOnce.includes('200')) {
+      faults.push(`200 requests at once: ${tally(atOnce)}`);
+    }
+    agent.destroy();
+    if (!await waitFor(() => openDescriptors(pid) <= idle)) faults.push(`after them ${openDescriptors(pid)} descriptors open, ${idle} idle`);
+
+    flood.push(...Array.from({ length: 235 }, () => endlessRequest(server.port)));
+    if (await withinWait(Promise.all(flood.map((each) => each.connected))) === 'still open') faults.push('the endless requests did not connect');
+    const players = await Promise.all(Array.from({ length: 20 }, () => rawAnswer(server.port, request('GET / HTTP/1.1'))));
+    console.log(`     players among 235 endless requests: ${tally(players.map(described))}`);
+    if (!players.every((answer) => isBusy(answer) || answer.status === 200)) {
+      faults.push(`players among 235 endless requests: ${tally(players.map(described))}`);
+    }
+    const ends = await withinWait(Promise.all(flood.map((each) => each.closed)));
+    if (ends === 'still open') {
+      const open = (await Promise.all(flood.map((each) => withinWait(each.closed)))).filter((end) => end === 'still open');
+      faults.push(`${open.length} of the 235 endless requests still open`);
+    } else {
+      console.log(`     the 235 endless requests: ${tally(ends.map(described))}`);
+    }
+    if (!await waitFor(() => openDescriptors(pid) <= idle)) faults.push(`after them ${openDescriptors(pid)} descriptors open, ${idle} idle`);
+    const loads = await pageLoads(server.port);
+    if (loads !== null) faults.push(`after the floods the page does not load: ${loads}`);
+    if (server.child.exitCode !== null) faults.push('the server ended');
+  } finally {
+    flood.forEach((each) => each.stop());
+    server.child.kill();
+  }
+  return { faults };
+});
+
 test('it listens on 127.0.0.1 only', async () => {
   const env = await theSiteServer();
   const faults = [];
@@ -517,6 +691,29 @@ test('Accept-Encoding and its weights choose the coding', async () => {
     else if (sent !== expected) faults.push(`${JSON.stringify(accept)}: ${sent || 'identity'}, expected ${expected || 'identity'}`);
     else if (!decoded(answer).equals(page)) faults.push(`${JSON.stringify(accept)}: the body is not the page`);
     if (answer.headers.vary !== 'Accept-Encoding') faults.push(`${JSON.stringify(accept)}: Vary ${answer.headers.vary}`);
+  }
+  return { faults };
+});
+
+// The compressed copies are only ever chosen for a client that takes their
+// coding: asked for by their own names (however spelt, even with the ETag
+// the copy is served under) there is no such file, whatever the client takes.
+test('the compressed copies are not served by their own names', async () => {
+  const env = await theSiteServer();
+  const faults = [];
+  const xterm = builtName(/^xterm\.[0-9a-f]{10}\.js$/);
+  const brEtag = (await get(env.port, '/index.html', { 'Accept-Encoding': 'br' })).headers.etag;
+  const NAMES = ['/index.html.br', '/index.html.gz', `/${xterm}.br`, `/${xterm}.gz`, '/index.html.br/',
+    '/index.html%2Ebr', '/index.html.b%72?x=1', '/index.html.gz#top'];
+  const ASKED = [{ 'Accept-Encoding': 'identity' }, {}, { 'Accept-Encoding': 'br, gzip' }, { 'Accept-Encoding': 'gzip' },
+    { 'Accept-Encoding': 'br', 'If-None-Match': brEtag }];
+  for (const pathname of NAMES) {
+    for (const headers of ASKED) {
+      const answer = await get(env.port, pathname, headers);
+      const what = `${pathname} (${JSON.stringify(headers)})`;
+      if (answer.status !== 404) faults.push(`${what}: ${answer.status}, expected 404`);
+      if (answer.headers['content-encoding'] !== undefined) faults.push(`${what}: Content-Encoding ${answer.headers['content-encoding']}`);
+    }
   }
   return { faults };
 });
