@@ -14,6 +14,7 @@ struct Program {
     Run run;
     GameRecorder recorder;      // hears the game for --record and --replay
     RecordFile recordFile;
+    SeedWatch seedWatch;        // the seed file as a recorded game leaves it
     GameRecord replayed;        // the record --replay plays
     MemoryFile replayedSeed;    // its seed file
 };
