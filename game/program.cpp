@@ -32,7 +32,7 @@ std::string seedRefusal(SeedTaken taken) {
 int playRecorded(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
                  std::ostream& errors) {
     RecordFile& file = program.recordFile;
-    const std::string path = "'" + shownText(settings.recordFile) + "'";
+    const std::string path = quotedText(settings.recordFile);
     Run& run = program.run;
     startRun(run, input, output, settings);
     // Before any draw, and before the record file is created: the content

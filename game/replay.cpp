@@ -15,7 +15,7 @@ bool isBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-std::string quoted(const char* path) { return "'" + shownText(path) + "'"; }
+std::string quoted(const char* path) { return quotedText(path); }
 
 // The file's lines, one at a time, none longer than the limit: a device
 // or a file with no line end costs no more than that.
@@ -60,7 +60,8 @@ struct LineReader {
 std::variant<GameRecord, std::string> loadRecord(const char* path, int number) {
     const std::string cannot = "cannot read " + quoted(path) + ": ";
     LineReader reader;
-    reader.fd = openFileNoWait(CURRENT_DIRECTORY, path, FileAccess::ReadOnly, false);
+    // A pipe's open waits for its writer, as a reader of a pipe expects.
+    reader.fd = openFile(CURRENT_DIRECTORY, path, FileAccess::ReadOnly, false);
     if (reader.fd < 0) return cannot + std::strerror(errno);
     const FileKind kind = fileKind(reader.fd);
     if (kind != FileKind::Regular && kind != FileKind::Pipe) {

@@ -33,3 +33,12 @@ std::string shownText(std::string_view text) {
     }
     return shown + "...";
 }
+
+// Built by appending: mingw-w64's GCC 12 warns falsely (-Wrestrict) on a
+// concatenation of a literal and a temporary.
+std::string quotedText(std::string_view text) {
+    std::string quoted = "'";
+    quoted += shownText(text);
+    quoted += '\'';
+    return quoted;
+}

@@ -13,3 +13,6 @@ inline constexpr std::size_t SHOWN_TEXT_LIMIT = 200;
 // after SHOWN_TEXT_LIMIT bytes of what is shown (never inside a UTF-8
 // character) with "..." after the cut.
 std::string shownText(std::string_view text);
+
+// shownText between single quotes.
+std::string quotedText(std::string_view text);
