@@ -55,10 +55,22 @@ std::array<char, 2 * PATH_ROOM> pathIn(DirectoryHandle directory, const char* na
     return path;
 }
 
+// The runtime refuses to open a directory with EACCES; it is told as
+// EISDIR, as on POSIX, so that a directory is not taken for a file
+// without permission.
+int opened(const char* path, int flags) {
+    const int fd = ::_open(path, flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0 && errno == EACCES) {
+        const DWORD attributes = ::GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) errno = EISDIR;
+    }
+    return fd;
+}
+
 }  // namespace
 
 int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create) {
-    return ::_open(pathIn(directory, name).data(), flagsFor(access) | (create ? _O_CREAT : 0), _S_IREAD | _S_IWRITE);
+    return opened(pathIn(directory, name).data(), flagsFor(access) | (create ? _O_CREAT : 0));
 }
 
 FileKind fileKind(int fd) {
@@ -88,8 +100,7 @@ bool fileStatus(int fd, FileStatus& status) {
 
 // An open on Windows does not wait for the other end of anything.
 int openFileNoWait(DirectoryHandle directory, const char* name, FileAccess access, bool createNew) {
-    return ::_open(pathIn(directory, name).data(), flagsFor(access) | (createNew ? _O_CREAT | _O_EXCL : 0),
-                   _S_IREAD | _S_IWRITE);
+    return opened(pathIn(directory, name).data(), flagsFor(access) | (createNew ? _O_CREAT | _O_EXCL : 0));
 }
 
 bool removeFile(DirectoryHandle directory, const char* name) { return ::_unlink(pathIn(directory, name).data()) == 0; }

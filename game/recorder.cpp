@@ -18,7 +18,10 @@ SeedTaken takeSeedContent(const FileChannel& channel, GameRecord& record) {
     // The name's view is of a string literal, so it ends in a NUL. A pipe
     // opens without waiting for a writer, and is then refused by its kind.
     const int fd = openFileNoWait(channel.directory, SEED_FILE_NAME.data(), FileAccess::ReadOnly, false);
-    if (fd < 0) return errno == ENOENT ? SeedTaken::Taken : SeedTaken::Unreadable;
+    if (fd < 0) {
+        if (errno == ENOENT) return SeedTaken::Taken;
+        return errno == EISDIR ? SeedTaken::NotAFile : SeedTaken::Unreadable;
+    }
     SeedTaken taken = SeedTaken::Taken;
     if (fileKind(fd) != FileKind::Regular) {
         // A device or a pipe gives other bytes each time it is read.
