@@ -14,7 +14,7 @@ inline constexpr DirectoryHandle CURRENT_DIRECTORY = -100;
 
 // Append: write-only, every write at the end (a game's record file).
 enum class FileAccess { ReadWrite, WriteOnly, ReadOnly, Append };
-enum class FileKind { Regular, Directory, Other };
+enum class FileKind { Regular, Directory, Pipe, Other };
 
 // The file `name` in `directory`, opened in binary for `access`, created
 // (readable and writable by all, as the umask allows) when `create` is set.
@@ -22,6 +22,29 @@ enum class FileKind { Regular, Directory, Other };
 // every function here.
 int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create);
 FileKind fileKind(int fd);
+
+// What an open file is: its kind, its size (a regular file's) and what
+// tells it from every other file on the machine, whatever name or link it
+// was opened by.
+struct FileStatus {
+    FileKind kind = FileKind::Other;
+    std::int64_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+};
+// False with errno set when it cannot be had.
+bool fileStatus(int fd, FileStatus& status);
+inline bool sameFile(const FileStatus& a, const FileStatus& b) { return a.device == b.device && a.node == b.node; }
+
+// As openFile, but the open itself never waits: a pipe opened for writing
+// with no reader fails with ENXIO, one opened for reading opens at once.
+// Reads and writes on the descriptor then wait as usual. `createNew`
+// creates the file, failing with EEXIST when it is there.
+int openFileNoWait(DirectoryHandle directory, const char* name, FileAccess access, bool createNew);
+// Removes the file `name` in `directory`. False with errno set.
+bool removeFile(DirectoryHandle directory, const char* name);
+// Bytes read from `position` on, 0 at the end, -1 with errno set.
+std::int64_t readFileAt(int fd, char* buffer, std::size_t size, std::int64_t position);
 // Bytes read, 0 at the end, -1 with errno set.
 std::int64_t readFile(int fd, char* buffer, std::size_t size);
 // Bytes written at `position` (a regular file) or at the end (anything

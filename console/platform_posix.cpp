@@ -24,11 +24,64 @@ int openFile(DirectoryHandle directory, const char* name, FileAccess access, boo
     }
 }
 
+namespace {
+
+FileKind kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return FileKind::Directory;
+    if (S_ISFIFO(mode) || S_ISSOCK(mode)) return FileKind::Pipe;
+    return S_ISREG(mode) ? FileKind::Regular : FileKind::Other;
+}
+
+}  // namespace
+
 FileKind fileKind(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return FileKind::Other;
-    if (S_ISDIR(status.st_mode)) return FileKind::Directory;
-    return S_ISREG(status.st_mode) ? FileKind::Regular : FileKind::Other;
+    return kindOf(status.st_mode);
+}
+
+bool fileStatus(int fd, FileStatus& status) {
+    struct stat found {};
+    if (::fstat(fd, &found) != 0) return false;
+    status.kind = kindOf(found.st_mode);
+    status.size = static_cast<std::int64_t>(found.st_size);
+    status.device = static_cast<std::uint64_t>(found.st_dev);
+    status.node = static_cast<std::uint64_t>(found.st_ino);
+    return true;
+}
+
+int openFileNoWait(DirectoryHandle directory, const char* name, FileAccess access, bool createNew) {
+    int flags = access == FileAccess::ReadWrite  ? O_RDWR
+                : access == FileAccess::WriteOnly ? O_WRONLY
+                : access == FileAccess::Append    ? O_WRONLY | O_APPEND
+                                                  : O_RDONLY;
+    if (createNew) flags |= O_CREAT | O_EXCL;
+    const int at = directory == CURRENT_DIRECTORY ? AT_FDCWD : directory;
+    int fd = -1;
+    for (;;) {
+        fd = ::openat(at, name, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0 || errno != EINTR) break;
+    }
+    if (fd < 0) return fd;
+    const int kept = ::fcntl(fd, F_GETFL);
+    if (kept < 0 || ::fcntl(fd, F_SETFL, kept & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool removeFile(DirectoryHandle directory, const char* name) {
+    return ::unlinkat(directory == CURRENT_DIRECTORY ? AT_FDCWD : directory, name, 0) == 0;
+}
+
+std::int64_t readFileAt(int fd, char* buffer, std::size_t size, std::int64_t position) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(position));
+        if (got >= 0 || errno != EINTR) return got;
+    }
 }
 
 std::int64_t readFile(int fd, char* buffer, std::size_t size) {

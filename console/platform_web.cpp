@@ -115,6 +115,50 @@ int openFile(DirectoryHandle directory, const char* name, FileAccess, bool creat
 
 FileKind fileKind(int fd) { return fileOf(fd) != nullptr ? FileKind::Regular : FileKind::Other; }
 
+// A stored file is known by its name: the store has no links.
+bool fileStatus(int fd, FileStatus& status) {
+    const OpenFile* file = fileOf(fd);
+    if (file == nullptr) {
+        errno = EBADF;
+        return false;
+    }
+    status.kind = FileKind::Regular;
+    const double length = storedLength(file->name.data());
+    status.size = length < 0 ? 0 : static_cast<std::int64_t>(length);
+    status.device = 0;
+    status.node = 0;
+    for (char ch : file->name) {
+        if (ch == '\0') break;
+        status.node = status.node * 131 + static_cast<unsigned char>(ch);
+    }
+    return true;
+}
+
+// The store has no pipes: nothing to wait for.
+int openFileNoWait(DirectoryHandle directory, const char* name, FileAccess access, bool createNew) {
+    if (createNew && directory == CURRENT_DIRECTORY && storedLength(name) >= 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return openFile(directory, name, access, createNew);
+}
+
+// The page keeps its records itself and never removes a stored file.
+bool removeFile(DirectoryHandle, const char*) {
+    errno = ENOTSUP;
+    return false;
+}
+
+std::int64_t readFileAt(int fd, char* buffer, std::size_t size, std::int64_t position) {
+    const OpenFile* file = fileOf(fd);
+    if (file == nullptr) {
+        errno = EBADF;
+        return -1;
+    }
+    const int room = size < (1U << 30) ? static_cast<int>(size) : (1 << 30);
+    return readStored(file->name.data(), counted(position), buffer, room);
+}
+
 std::int64_t readFile(int fd, char* buffer, std::size_t size) {
     OpenFile* file = fileOf(fd);
     if (file == nullptr) {

@@ -30,15 +30,21 @@ unsigned int callSize(std::size_t size) {
     return static_cast<unsigned int>(size < LARGEST_CALL ? size : LARGEST_CALL);
 }
 
-}  // namespace
+int flagsFor(FileAccess access) {
+    const int flags = access == FileAccess::ReadWrite  ? _O_RDWR
+                      : access == FileAccess::WriteOnly ? _O_WRONLY
+                      : access == FileAccess::Append    ? _O_WRONLY | _O_APPEND
+                                                        : _O_RDONLY;
+    return flags | _O_BINARY | _O_NOINHERIT;
+}
 
-int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create) {
-    int flags = access == FileAccess::ReadWrite  ? _O_RDWR
-                : access == FileAccess::WriteOnly ? _O_WRONLY
-                : access == FileAccess::Append    ? _O_WRONLY | _O_APPEND
-                                                  : _O_RDONLY;
-    flags |= _O_BINARY | _O_NOINHERIT;
-    if (create) flags |= _O_CREAT;
+FileKind kindOf(unsigned int mode) {
+    if ((mode & _S_IFMT) == _S_IFDIR) return FileKind::Directory;
+    if ((mode & _S_IFMT) == _S_IFIFO) return FileKind::Pipe;
+    return (mode & _S_IFMT) == _S_IFREG ? FileKind::Regular : FileKind::Other;
+}
+
+std::array<char, 2 * PATH_ROOM> pathIn(DirectoryHandle directory, const char* name) {
     std::array<char, 2 * PATH_ROOM> path{};
     if (directory == CURRENT_DIRECTORY) {
         std::snprintf(path.data(), path.size(), "%s", name);
@@ -46,14 +52,62 @@ int openFile(DirectoryHandle directory, const char* name, FileAccess access, boo
         const auto slot = static_cast<std::size_t>(directory);
         std::snprintf(path.data(), path.size(), "%s\\%s", directoryPaths[slot].data(), name);
     }
-    return ::_open(path.data(), flags, _S_IREAD | _S_IWRITE);
+    return path;
+}
+
+// The runtime refuses to open a directory with EACCES; it is told as
+// EISDIR, as on POSIX, so that a directory is not taken for a file
+// without permission.
+int opened(const char* path, int flags) {
+    const int fd = ::_open(path, flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0 && errno == EACCES) {
+        const DWORD attributes = ::GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) errno = EISDIR;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create) {
+    return opened(pathIn(directory, name).data(), flagsFor(access) | (create ? _O_CREAT : 0));
 }
 
 FileKind fileKind(int fd) {
     struct _stat64 status {};
     if (::_fstat64(fd, &status) != 0) return FileKind::Other;
-    if ((status.st_mode & _S_IFMT) == _S_IFDIR) return FileKind::Directory;
-    return (status.st_mode & _S_IFMT) == _S_IFREG ? FileKind::Regular : FileKind::Other;
+    return kindOf(status.st_mode);
+}
+
+// The runtime's st_ino is always 0: the volume's serial number and the
+// file's index tell files apart.
+bool fileStatus(int fd, FileStatus& status) {
+    struct _stat64 found {};
+    if (::_fstat64(fd, &found) != 0) return false;
+    status.kind = kindOf(found.st_mode);
+    status.size = found.st_size;
+    status.device = 0;
+    status.node = 0;
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (status.kind == FileKind::Regular && handle != INVALID_HANDLE_VALUE &&
+        ::GetFileInformationByHandle(handle, &information) != 0) {
+        status.device = information.dwVolumeSerialNumber;
+        status.node = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32U) | information.nFileIndexLow;
+    }
+    return true;
+}
+
+// An open on Windows does not wait for the other end of anything.
+int openFileNoWait(DirectoryHandle directory, const char* name, FileAccess access, bool createNew) {
+    return opened(pathIn(directory, name).data(), flagsFor(access) | (createNew ? _O_CREAT | _O_EXCL : 0));
+}
+
+bool removeFile(DirectoryHandle directory, const char* name) { return ::_unlink(pathIn(directory, name).data()) == 0; }
+
+std::int64_t readFileAt(int fd, char* buffer, std::size_t size, std::int64_t position) {
+    if (::_lseeki64(fd, position, SEEK_SET) < 0) return -1;
+    return ::_read(fd, buffer, callSize(size));
 }
 
 std::int64_t readFile(int fd, char* buffer, std::size_t size) {

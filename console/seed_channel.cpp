@@ -15,6 +15,61 @@ namespace {
 // its close (releaseMemory) does its own cut.
 constexpr int MEMORY_DESCRIPTOR = 0;
 
+// The memory file's write at `at`: past its room a write fails as on a
+// full device, and a gap before it reads as zero bytes, as a file's hole.
+std::int64_t writeMemory(MemoryFile& memory, std::size_t at, const char* data, std::size_t size) {
+    if (at > memory.bytes.size() || size > memory.bytes.size() - at) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (at > memory.length) {
+        std::fill(memory.bytes.begin() + static_cast<std::ptrdiff_t>(memory.length),
+                  memory.bytes.begin() + static_cast<std::ptrdiff_t>(at), '\0');
+    }
+    std::memcpy(memory.bytes.data() + at, data, size);
+    memory.length = std::max(memory.length, at + size);
+    return static_cast<std::int64_t>(size);
+}
+
+// The watch's side of each call on the real file, out of line so that an
+// unwatched game's calls stay as short as they are.
+[[gnu::noinline]] void watchOpen(SeedWatch& watch, bool create, int fd, int error) {
+    MemoryFile& expected = watch.expected;
+    expected.readOffset = 0;
+    if (fd < 0) {
+        if (error == ENOENT && expected.exists) watch.changed = true;
+        return;
+    }
+    if (!create && !expected.exists) watch.changed = true;
+    expected.exists = true;
+}
+
+[[gnu::noinline]] void watchRead(SeedWatch& watch, const char* bytes, std::int64_t got) {
+    MemoryFile& expected = watch.expected;
+    if (got < 0) return;
+    const auto count = static_cast<std::size_t>(got);
+    const std::size_t left = expected.length - expected.readOffset;
+    if (count == 0 && left > 0) watch.changed = true;  // the file is shorter
+    if (count > left || std::memcmp(bytes, expected.bytes.data() + expected.readOffset, count) != 0) {
+        watch.changed = true;
+        expected.readOffset = expected.length;
+        return;
+    }
+    expected.readOffset += count;
+}
+
+[[gnu::noinline]] void watchWrite(SeedWatch& watch, std::int64_t position, const char* data, std::int64_t wrote) {
+    if (wrote <= 0) return;
+    if (writeMemory(watch.expected, static_cast<std::size_t>(position), data, static_cast<std::size_t>(wrote)) < 0) {
+        watch.changed = true;  // longer than a record holds: it could not be replayed
+    }
+}
+
+[[gnu::noinline]] void watchCut(SeedWatch& watch, std::int64_t length) {
+    MemoryFile& expected = watch.expected;
+    expected.length = std::min(expected.length, static_cast<std::size_t>(length));
+}
+
 bool isPermissionRefusal(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
@@ -46,12 +101,21 @@ int openSeedFile(const FileChannel& channel, bool create, bool& canRead, bool& c
         canWrite = false;
     }
     if (fd >= 0) kind = fileKind(fd);
+    if (channel.watch != nullptr) {
+        const int error = errno;
+        watchOpen(*channel.watch, create, fd, error);
+        errno = error;
+    }
     return fd;
 }
 
 std::int64_t readSeedFile(FileChannel& channel, char* buffer, std::size_t size) {
     MemoryFile* memory = channel.memory;
-    if (memory == nullptr) return readFile(channel.fd, buffer, size);
+    if (memory == nullptr) {
+        const std::int64_t got = readFile(channel.fd, buffer, size);
+        if (channel.watch != nullptr) watchRead(*channel.watch, buffer, got);
+        return got;
+    }
     const std::size_t count = std::min(size, memory->length - memory->readOffset);
     std::memcpy(buffer, memory->bytes.data() + memory->readOffset, count);
     memory->readOffset += count;
@@ -63,21 +127,14 @@ std::int64_t readSeedFile(FileChannel& channel, char* buffer, std::size_t size) 
 // file is written at the position too, and past its room a write fails as
 // on a full device.
 std::int64_t writeSeedFile(FileChannel& channel, const char* data, std::size_t size) {
-    if (channel.regularFile) return writeFileAt(channel.fd, data, size, channel.position);
+    if (channel.regularFile) {
+        const std::int64_t wrote = writeFileAt(channel.fd, data, size, channel.position);
+        if (channel.watch != nullptr) watchWrite(*channel.watch, channel.position, data, wrote);
+        return wrote;
+    }
     MemoryFile* memory = channel.memory;
     if (memory == nullptr) return writeFile(channel.fd, data, size);
-    const auto at = static_cast<std::size_t>(channel.position);
-    if (at > memory->bytes.size() || size > memory->bytes.size() - at) {
-        errno = ENOSPC;
-        return -1;
-    }
-    if (at > memory->length) {
-        std::fill(memory->bytes.begin() + static_cast<std::ptrdiff_t>(memory->length),
-                  memory->bytes.begin() + static_cast<std::ptrdiff_t>(at), '\0');
-    }
-    std::memcpy(memory->bytes.data() + at, data, size);
-    memory->length = std::max(memory->length, at + size);
-    return static_cast<std::int64_t>(size);
+    return writeMemory(*memory, static_cast<std::size_t>(channel.position), data, size);
 }
 
 // The memory file's close, with the cut a regular file gets. Out of line,
@@ -156,9 +213,13 @@ bool releaseChannel(FileChannel& channel, int& error) {
         return true;
     }
     bool ok = true;
-    if (channel.cutAtClose && channel.regularFile && !cutFile(channel.fd, channel.position)) {
-        error = errno;
-        ok = false;
+    if (channel.cutAtClose && channel.regularFile) {
+        if (!cutFile(channel.fd, channel.position)) {
+            error = errno;
+            ok = false;
+        } else if (channel.watch != nullptr) {
+            watchCut(*channel.watch, channel.position);
+        }
     }
     closeFile(channel.fd);
     channel.fd = -1;

@@ -27,6 +27,15 @@ struct MemoryFile {
     std::size_t readOffset = 0;  // where the open channel's next read starts
 };
 
+// The seed file as this game alone would have left it, for a game whose
+// record must replay: every read of the real file is checked against it,
+// and the game's own writes and cuts are made on it too, so that a file
+// another game changed in between shows as `changed`.
+struct SeedWatch {
+    MemoryFile expected;
+    bool changed = false;
+};
+
 /*
  * The channel. `directory` is where plain names are opened: the current
  * directory for the game, a scratch directory for tests.
@@ -46,6 +55,7 @@ struct MemoryFile {
 struct FileChannel {
     DirectoryHandle directory = CURRENT_DIRECTORY;
     MemoryFile* memory = nullptr;  // set: the seed file is this, and `directory` is never used
+    SeedWatch* watch = nullptr;    // set: the real file's reads are checked against it
     int fd = -1;
     bool writing = false;
     bool cutAtClose = false;  // what follows `position` goes at the close

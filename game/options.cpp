@@ -1,10 +1,13 @@
 #include "game/options.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <ostream>
 
 #include "game/random_column.h"
+#include "game/shown_text.h"
 
 namespace {
 
@@ -97,8 +100,8 @@ constexpr std::array OPTION_ROWS = {
     OptionRow{"--lang", 0, true, false, "language", setLanguage},
     OptionRow{"--hint", 0, false, false, {}, askForHint},
     OptionRow{"--why", 0, false, false, {}, askWhy},
-    OptionRow{"--record", 0, true, false, "file", setRecordFile},
-    OptionRow{"--replay", 0, true, false, "record number", setReplayFile, setReplayNumber},
+    OptionRow{"--record", 0, true, false, "file", setRecordFile, nullptr, true},
+    OptionRow{"--replay", 0, true, false, "record number", setReplayFile, setReplayNumber, true},
     OptionRow{"--help", 'h', false, true, {}, askForHelp},
     OptionRow{"--version", 'V', false, true, {}, askForVersion},
 };
@@ -124,6 +127,13 @@ Named rowNamedBy(std::string_view argument) {
     return {};
 }
 
+// The argument after --replay FILE is its number unless it is an option;
+// "-1" is a number the option does not take, not an option.
+bool takenAsNumber(std::string_view argument) {
+    if (!argument.starts_with("-")) return true;
+    return argument.size() > 1 && argument.find_first_not_of("0123456789", 1) == std::string_view::npos;
+}
+
 Options refused(Fault fault, std::string_view option, std::string_view argument) {
     Options options;
     options.request = Request::Wrong;
@@ -140,13 +150,16 @@ void writeFault(std::ostream& stream, const WrongArgument& wrong) {
     case Fault::None:
         break;
     case Fault::UnknownOption:
-        stream << "unknown option '" << wrong.argument << "'";
+        stream << "unknown option '" << shownText(wrong.argument) << "'";
         break;
     case Fault::UnexpectedArgument:
-        stream << "unexpected argument '" << wrong.argument << "'";
+        stream << "unexpected argument '" << shownText(wrong.argument) << "'";
         break;
     case Fault::NeedsValue:
         stream << wrong.option << " needs a value";
+        break;
+    case Fault::NeedsFileName:
+        stream << wrong.option << " needs a file name";
         break;
     case Fault::TakesNoValue:
         stream << wrong.option << " takes no value";
@@ -155,7 +168,8 @@ void writeFault(std::ostream& stream, const WrongArgument& wrong) {
         for (const OptionRow& row : OPTION_ROWS) {
             if (row.longName == wrong.option) stream << "unknown " << (row.valueKind.empty() ? "value" : row.valueKind);
         }
-        stream << " '" << wrong.argument << "'";
+        stream << " '" << shownText(wrong.argument) << "'";
+        if (wrong.option == "--replay") stream << " (1 or more)";
         break;
     case Fault::GivenTwice:
         stream << wrong.option << " given twice";
@@ -194,8 +208,9 @@ Options parseOptions(int argc, const char* const* argv) {
             value = argv[++i];
         }
         if (!row.takesValue && named.joined) return refused(Fault::TakesNoValue, row.longName, argument);
+        if (row.namesFile && value.empty()) return refused(Fault::NeedsFileName, row.longName, argument);
         if (!row.set(options, value)) return refused(Fault::UnknownValue, row.longName, value);
-        if (row.setNumber != nullptr && i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-")) {
+        if (row.setNumber != nullptr && i + 1 < argc && takenAsNumber(argv[i + 1])) {
             const std::string_view number = argv[++i];
             if (!row.setNumber(options, number)) return refused(Fault::UnknownValue, row.longName, number);
         }
@@ -214,11 +229,18 @@ std::optional<int> answerOptions(const Options& options, std::ostream& out, std:
     case Request::Play:
         return std::nullopt;
     case Request::Help:
-        writeUsage(out);
-        return 0;
     case Request::Version:
-        out << "vintorla " VINTORLA_VERSION "\n" << std::flush;
-        return 0;
+        errno = 0;
+        if (options.request == Request::Help) {
+            writeUsage(out);
+        } else {
+            out << "vintorla " VINTORLA_VERSION "\n" << std::flush;
+        }
+        if (out.good()) return 0;
+        err << "vintorla: write error";
+        if (errno != 0) err << ": " << std::strerror(errno);
+        err << '\n' << std::flush;
+        return 1;
     case Request::Wrong:
         break;
     }

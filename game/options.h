@@ -34,6 +34,7 @@ enum class Fault {
     UnknownOption,       // starts with '-' and is no option's name
     UnexpectedArgument,  // not an option at all
     NeedsValue,          // the option is the last argument, its value missing
+    NeedsFileName,       // --record= and the like: an empty file name
     TakesNoValue,        // --help=...
     UnknownValue,        // a value the option does not take
     GivenTwice,
@@ -67,6 +68,8 @@ struct OptionRow {
     // A number may follow the value as the next argument (--replay FILE N);
     // `setNumber` takes it, false for one it does not take.
     bool (*setNumber)(Options& options, std::string_view number) = nullptr;
+    // The value is a file's name, so an empty one is a name missing.
+    bool namesFile = false;
 };
 
 std::span<const OptionRow> optionRows();
@@ -76,7 +79,9 @@ std::span<const OptionRow> optionRows();
 Options parseOptions(int argc, const char* const* argv);
 
 // What a request other than Play ends with: the usage or the version on
-// `out` and status 0; for a wrong command line, a line naming what is
+// `out` and status 0, or, when that write fails, "vintorla: write error"
+// (with the system's reason when there is one) on `err` and status 1; for
+// a wrong command line, a line naming what is
 // wrong and one pointing to --help on `err`, and status 2. Nothing for
 // Play: the game goes on.
 std::optional<int> answerOptions(const Options& options, std::ostream& out, std::ostream& err);

@@ -8,6 +8,7 @@
 
 #include "game/random_column.h"
 #include "game/replay.h"
+#include "game/shown_text.h"
 
 namespace {
 
@@ -31,30 +32,53 @@ std::string seedRefusal(SeedTaken taken) {
 int playRecorded(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
                  std::ostream& errors) {
     RecordFile& file = program.recordFile;
-    const std::string path = std::string("'") + settings.recordFile + "'";
-    if (!openRecordFile(settings.recordFile, file)) {
-        sayError(errors, "cannot open the record file " + path + ": " + std::strerror(errno));
-        return 2;
-    }
+    const std::string path = quotedText(settings.recordFile);
     Run& run = program.run;
     startRun(run, input, output, settings);
-    // Before any draw: the content the game starts from.
-    const SeedTaken taken = takeSeedContent(run.channel, program.recorder.record());
+    // Before any draw, and before the record file is created: the content
+    // the game starts from.
+    GameRecord& record = program.recorder.record();
+    const SeedTaken taken = takeSeedContent(run.channel, record);
     if (taken != SeedTaken::Taken) {
-        closeRecordFile(file);
         sayError(errors, "cannot record the game: the seed file " + std::string(SEED_FILE_NAME) +
                              seedRefusal(taken));
         return 2;
     }
+    switch (openRecordFile(settings.recordFile, run.channel, file)) {
+    case RecordOpened::Opened:
+        break;
+    case RecordOpened::Failed:
+        sayError(errors, "cannot open the record file " + path + ": " + std::strerror(errno));
+        return 2;
+    case RecordOpened::NoReader:
+        sayError(errors, "cannot open the record file " + path + ": a pipe that nobody reads");
+        return 2;
+    case RecordOpened::IsTheSeedFile:
+        sayError(errors, "cannot open the record file " + path + ": it is the seed file " +
+                             std::string(SEED_FILE_NAME));
+        return 2;
+    }
+    // The draws are checked against the file as this game leaves it.
+    SeedWatch& watch = program.seedWatch;
+    watch = SeedWatch{};
+    fillSeedFile(record, watch.expected);
+    run.channel.watch = &watch;
     program.recorder.begin(run.game);
     run.listener = &program.recorder;
     const int status = runProgram(run);
     // A game ended by 0, by the end of input or by a failure report leaves no record.
-    if (status == 0 && program.recorder.finished() && !appendRecord(file, program.recorder.record())) {
-        const int error = errno;
-        closeRecordFile(file);
-        sayError(errors, "cannot write to the record file " + path + ": " + std::strerror(error));
-        return 1;
+    if (status == 0 && program.recorder.finished()) {
+        if (watch.changed) {
+            closeRecordFile(file);
+            sayError(errors, "the seed file changed during the game; no record written");
+            return 1;
+        }
+        if (!appendRecord(file, record)) {
+            const int error = errno;
+            closeRecordFile(file);
+            sayError(errors, "cannot write to the record file " + path + ": " + std::strerror(error));
+            return 1;
+        }
     }
     closeRecordFile(file);
     return status;

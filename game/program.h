@@ -14,6 +14,7 @@ struct Program {
     Run run;
     GameRecorder recorder;      // hears the game for --record and --replay
     RecordFile recordFile;
+    SeedWatch seedWatch;        // the seed file as a recorded game leaves it
     GameRecord replayed;        // the record --replay plays
     MemoryFile replayedSeed;    // its seed file
 };
@@ -21,9 +22,11 @@ struct Program {
 // Plays as the settings ask: the game reads `input` (a replay types its own
 // lines) and writes `output`; a record or replay that goes wrong says so
 // in one line on `errors`. The exit status: the game's own (0, or 1 after
-// a failure report); 2 when the record file cannot be opened or the seed
-// file cannot be recorded, or the replayed record cannot be had, each
-// before the game starts; 1 when the record cannot be written or the
-// replay parts from its record.
+// a failure report); 2 when the record file cannot be opened or is the
+// seed file, the seed file cannot be recorded, or the replayed record
+// cannot be had, each before the game starts and creating no file; 1 when
+// the record cannot be written, when the seed file changed during the game
+// (no record is then written: it would not replay), or when the replay
+// parts from its record.
 int runRequested(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
                  std::ostream& errors);

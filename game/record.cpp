@@ -14,6 +14,13 @@ constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
 // escape, and not '#', so that no record line is taken for a link.
 bool keptInSeed(char ch) { return ch >= '!' && ch <= '~' && ch != '%' && ch != '#'; }
 
+// What encodeURIComponent leaves as it is, and the escape.
+bool inEncodedRecord(char ch) {
+    constexpr std::string_view KEPT = "-_.!~*'()%";
+    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+           KEPT.find(ch) != std::string_view::npos;
+}
+
 int hexValue(char ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
     if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
@@ -214,6 +221,8 @@ std::variant<Result, std::string> judgeMoves(Player first, std::span<const Colum
 
 std::variant<GameRecord, std::string> parseRecordLine(std::string_view line) {
     GameRecord record;
+    // Blanks an editor leaves at the end are no field.
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     Fields fields{line};
     const std::string_view version = fields.next();
     if (version != RECORD_VERSION) {
@@ -260,6 +269,15 @@ std::variant<GameRecord, std::string> parseRecordLine(std::string_view line) {
     if (!valueOf(result, "result", value)) return missing("result", result);
     if (!parseResult(value, record.result)) return bad("result", value, "human, computer or draw");
     const Result played = std::get<Result>(judged);
+    const bool bothWins = record.result != Result::Draw && played != Result::Draw;
+    if (record.result != played && bothWins) {
+        // The winner made the last move, so the result and the count of
+        // moves say who opened: the first field is the one that disagrees.
+        const bool winnerOpened = record.moveCount % 2 == 1;
+        return "record: first=" + std::string(playerWord(record.first)) + " does not fit the moves and result=" +
+               std::string(value) + " (" + std::to_string(record.moveCount) + " moves: the winner " +
+               (winnerOpened ? "opened" : "did not open") + ")";
+    }
     if (record.result != played) {
         return bad("result", value, "the moves end in " + std::string(resultWord(played)));
     }
@@ -271,7 +289,11 @@ std::variant<GameRecord, std::string> parseRecordOrLink(std::string_view text) {
     const std::size_t mark = text.find(LINK_MARK);
     if (mark == std::string_view::npos) return parseRecordLine(text);
     std::string_view encoded = text.substr(mark + LINK_MARK.size());
-    encoded = encoded.substr(0, encoded.find_first_of(" \t\r\n"));
+    // The record ends at the first byte that an encoded record never holds:
+    // a blank, the '>' of a link written <...>, the '&' of more parameters.
+    std::size_t end = 0;
+    while (end < encoded.size() && inEncodedRecord(encoded[end])) ++end;
+    encoded = encoded.substr(0, end);
     std::array<char, RECORD_LINE_LIMIT> decoded{};
     std::size_t length = 0;
     if (percentDecode(encoded, decoded, length, [](char) { return true; }) != Decoded::Whole) {

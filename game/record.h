@@ -63,7 +63,9 @@ struct GameRecord {
 inline constexpr std::size_t RECORD_LINE_LIMIT =
     RECORD_VERSION.size() + sizeof(" level=2147483647 first=computer seed=") - 1 + 3 * SEED_CONTENT_LIMIT +
     sizeof(" moves= result=computer") - 1 + MOVE_LIMIT;
-using RecordLine = std::array<char, RECORD_LINE_LIMIT + 1>;  // room for a line end
+// Room for a line end after the line, and one before it that ends a line
+// the file was left with.
+using RecordLine = std::array<char, RECORD_LINE_LIMIT + 2>;
 
 // The line for a record, written into `line` (no allocation), no line end.
 std::string_view writeRecordLine(const GameRecord& record, RecordLine& line);
@@ -73,8 +75,10 @@ std::string_view writeRecordLine(const GameRecord& record, RecordLine& line);
 std::variant<GameRecord, std::string> parseRecordLine(std::string_view line);
 
 // A record given as its line or as a link holding it: the text from the
-// link's `#game=` to the first blank or the end, percent-decoded, then
-// parsed as a line.
+// link's `#game=` to the first byte that encodeURIComponent never writes
+// (a blank, a '>' closing <...>, the '&' of other parameters), or the end,
+// percent-decoded, then parsed as a line. Blanks and tabs after the result
+// are passed over.
 std::variant<GameRecord, std::string> parseRecordOrLink(std::string_view text);
 
 // What a game's moves say, `first` having opened: its result when they make

@@ -54,15 +54,26 @@ private:
 };
 
 // The file the records go to, opened for appending (created when missing)
-// before the game, written after it.
+// before the game, written after it. `readFd` reads it, when it is a
+// regular file that can be read, to see how it ends.
 struct RecordFile {
     int fd = -1;
+    int readFd = -1;
     RecordLine line{};
 };
 
-// False with errno set when it cannot be opened.
-bool openRecordFile(const char* path, RecordFile& file);
-// The record's line and its line end in one write. False with errno set
-// when it is not all written.
+enum class RecordOpened {
+    Opened,
+    Failed,         // errno says why
+    NoReader,       // a pipe that nobody reads
+    IsTheSeedFile,  // the seed file itself, by some name or link: nothing created
+};
+
+// Opens the record file without waiting; the seed file is the one
+// `seedChannel` opens.
+RecordOpened openRecordFile(const char* path, const FileChannel& seedChannel, RecordFile& file);
+// The record's line and its line end in one write, a line end before it
+// when the file's last line has none. False with errno set when it is not
+// all written.
 bool appendRecord(RecordFile& file, const GameRecord& record);
 void closeRecordFile(RecordFile& file);

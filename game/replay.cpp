@@ -5,80 +5,109 @@
 #include <cstring>
 
 #include "console/platform.h"
+#include "game/shown_text.h"
 
 namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 bool isBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-// The whole file, or nothing with errno set.
-std::optional<std::string> readWhole(const char* path) {
-    const int fd = openFile(CURRENT_DIRECTORY, path, FileAccess::ReadOnly, false);
-    if (fd < 0) return std::nullopt;
-    if (fileKind(fd) == FileKind::Directory) {
-        closeFile(fd);
-        errno = EISDIR;
-        return std::nullopt;
-    }
-    std::string content;
-    std::array<char, 4096> chunk{};
-    for (;;) {
-        const std::int64_t got = readFile(fd, chunk.data(), chunk.size());
-        if (got < 0) {
-            const int error = errno;
-            closeFile(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        content.append(chunk.data(), static_cast<std::size_t>(got));
-    }
-    closeFile(fd);
-    return content;
-}
+std::string quoted(const char* path) { return quotedText(path); }
 
-// Built by appending: mingw-w64's GCC 12 warns falsely (-Wrestrict) on a
-// concatenation of temporaries here.
-std::string quoted(const char* path) {
-    std::string text = "'";
-    text += path;
-    text += '\'';
-    return text;
-}
+// The file's lines, one at a time, none longer than the limit: a device
+// or a file with no line end costs no more than that.
+struct LineReader {
+    int fd = -1;
+    std::array<char, 4096> chunk{};
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool atEnd = false;
+    std::string line;
+
+    enum class Got { Line, End, TooLong, Failed };
+
+    Got next() {
+        line.clear();
+        for (;;) {
+            if (start == end) {
+                if (atEnd) return line.empty() ? Got::End : Got::Line;
+                const std::int64_t got = readFile(fd, chunk.data(), chunk.size());
+                if (got < 0) return Got::Failed;
+                start = 0;
+                end = static_cast<std::size_t>(got);
+                atEnd = got == 0;
+                continue;
+            }
+            const char* from = chunk.data() + start;
+            const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end - start));
+            const std::size_t count = newline == nullptr ? end - start : static_cast<std::size_t>(newline - from);
+            if (line.size() + count > RECORD_FILE_LINE_LIMIT) return Got::TooLong;
+            line.append(from, count);
+            start += count;
+            if (newline != nullptr) {
+                ++start;
+                return Got::Line;
+            }
+        }
+    }
+};
 
 }  // namespace
 
 std::variant<GameRecord, std::string> loadRecord(const char* path, int number) {
-    const std::optional<std::string> content = readWhole(path);
-    if (!content) return "cannot read " + quoted(path) + ": " + std::strerror(errno);
-    // Each record's line and its line number.
-    struct Found {
-        std::string_view text;
-        int lineNumber;
-    };
-    std::optional<Found> wanted;
+    const std::string cannot = "cannot read " + quoted(path) + ": ";
+    LineReader reader;
+    // A pipe's open waits for its writer, as a reader of a pipe expects.
+    reader.fd = openFile(CURRENT_DIRECTORY, path, FileAccess::ReadOnly, false);
+    if (reader.fd < 0) return cannot + std::strerror(errno);
+    const FileKind kind = fileKind(reader.fd);
+    if (kind != FileKind::Regular && kind != FileKind::Pipe) {
+        closeFile(reader.fd);
+        return cannot + (kind == FileKind::Directory ? std::strerror(EISDIR) : "a device, not a file of records");
+    }
+    // The record wanted and its line number.
+    std::string wanted;
+    int wantedLine = 0;
     int records = 0;
     int lineNumber = 0;
-    std::string_view rest = *content;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    std::optional<std::string> failed;
+    for (;;) {
+        const LineReader::Got got = reader.next();
+        if (got == LineReader::Got::End) break;
+        if (got == LineReader::Got::Failed) {
+            failed = cannot + std::strerror(errno);
+            break;
+        }
         ++lineNumber;
+        if (got == LineReader::Got::TooLong) {
+            failed = shownText(path) + ":" + std::to_string(lineNumber) + ": a line longer than any record (" +
+                     std::to_string(RECORD_FILE_LINE_LIMIT) + " bytes)";
+            break;
+        }
+        std::string_view line = reader.line;
+        if (lineNumber == 1 && line.starts_with(BYTE_ORDER_MARK)) line.remove_prefix(BYTE_ORDER_MARK.size());
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (isBlankLine(line)) continue;
         ++records;
-        if (number == 0 || records == number) wanted = Found{line, lineNumber};
+        if (number == 0 || records == number) {
+            wanted = line;
+            wantedLine = lineNumber;
+            if (records == number) break;  // nothing after it counts
+        }
     }
-    if (!wanted) {
+    closeFile(reader.fd);
+    if (failed) return *failed;
+    if (wantedLine == 0) {
         if (number == 0) return quoted(path) + " holds no record";
         return quoted(path) + " holds no record " + std::to_string(number) + " (it holds " +
                std::to_string(records) + ")";
     }
-    std::variant<GameRecord, std::string> parsed = parseRecordOrLink(wanted->text);
+    std::variant<GameRecord, std::string> parsed = parseRecordOrLink(wanted);
     if (auto* wrong = std::get_if<std::string>(&parsed)) {
-        return std::string(path) + ":" + std::to_string(wanted->lineNumber) + ": " + *wrong;
+        return shownText(path) + ":" + std::to_string(wantedLine) + ": " + *wrong;
     }
     return parsed;
 }

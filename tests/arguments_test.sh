@@ -78,13 +78,40 @@ refused "--version takes no other argument" --version --lang=ca
 refused "unexpected argument 'extra'" --lang=ca extra
 refused "--record needs a value"    --record
 refused "--replay needs a value"    --replay
-refused "unknown record number '0'" --replay games.txt 0
-refused "unknown record number 'two'" --replay games.txt two
-refused "unknown record number '07'" --replay games.txt 07
+refused "unknown record number '0' (1 or more)" --replay games.txt 0
+refused "unknown record number 'two' (1 or more)" --replay games.txt two
+refused "unknown record number '07' (1 or more)" --replay games.txt 07
+refused "unknown record number '-1' (1 or more)" --replay games.txt -1
+refused "--replay needs a file name" --replay=
+refused "--replay needs a file name" --replay ''
+refused "--record needs a file name" --record=
+refused "--record needs a file name" --record ''
+refused "--hint takes no value"     --hint=
+refused "--why takes no value"      --why=
+refused "--help takes no value"     --help=
+refused "--version takes no value"  --version=
+# An argument is shown on one short line, whatever it holds.
+long=$(printf 'x%.0s' $(seq 131000))
+refused "unexpected argument '$(printf 'x%.0s' $(seq 200))...'" "$long"
+refused "unexpected argument '\\x1B[31mred'" $'\e[31mred'
+printf '%s\n' "vintorla: cannot open the record file 'a\\x0Ab/c': No such file or directory" > "$work/refusal"
+expect err 2 "$work/refusal" --record $'a\nb/c'
 refused "--replay cannot be given with --record" --record games.txt --replay games.txt
 refused "--record given twice"      --record a.txt --record b.txt
 refused "--hint given twice"        --hint --hint
 refused "--why takes no value"      --why=yes
+
+# The usage or the version that cannot be written: one line, status 1.
+for option in --help --version; do
+  "$game" "$option" > /dev/full 2> "$work/err"
+  got=$?
+  [ "$got" = 1 ] && [ "$(cat "$work/err")" = "vintorla: write error: No space left on device" ] ||
+    { echo "$option >/dev/full: status $got, stderr '$(cat "$work/err")'"; fail=1; }
+  "$game" "$option" >&- 2> "$work/err"
+  got=$?
+  [ "$got" = 1 ] && [ "$(cat "$work/err")" = "vintorla: write error: Bad file descriptor" ] ||
+    { echo "$option >&-: status $got, stderr '$(cat "$work/err")'"; fail=1; }
+done
 
 # The usage says what the game is, its language option, where the seed file
 # lives and what the exit status means; --version is one line.

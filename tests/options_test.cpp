@@ -92,10 +92,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineAnswers,
                                            AnsweredCase{"ShortVersion", {"-V"}, Request::Version}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// A standard output that takes nothing, as a full device or a closed
+// descriptor: the usage or the version not written is a failure.
+class RefusingOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CommandLineAnswers, ThatCannotBeWrittenFailWithStatusOne) {
+    for (const char* option : {"--help", "-h", "--version", "-V"}) {
+        SCOPED_TRACE(option);
+        const char* argv[] = {"vintorla", option};
+        const Options options = parseOptions(2, argv);
+        RefusingOutput refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(answerOptions(options, out, err), 1);
+        EXPECT_EQ(err.str(), "vintorla: write error\n");
+    }
+}
+
 struct RefusedCase {
     const char* name;
     std::vector<const char*> arguments;
-    const char* says;  // the line after "vintorla: "
+    std::string says;  // the line after "vintorla: "
 };
 
 class CommandLineRefused : public ::testing::TestWithParam<RefusedCase> {};
@@ -108,8 +129,14 @@ TEST_P(CommandLineRefused, NamesTheWrongArgument) {
     EXPECT_EQ(got.options.request, Request::Wrong);
     EXPECT_EQ(got.status, 2);
     EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, std::string("vintorla: ") + c.says + "\nTry 'vintorla --help' for more information.\n");
+    EXPECT_EQ(got.err, "vintorla: " + c.says + "\nTry 'vintorla --help' for more information.\n");
 }
+
+// An argument of 131,000 bytes, and one of bytes that a terminal would take
+// as its own, each shown on one short line.
+const std::string LONG_ARGUMENT = std::string(130000, 'x') + "\xC3\xA9" + std::string(998, 'y');
+const std::string LONG_UTF8 = std::string(199, 'a') + "\xC3\xA9";
+const std::string LINE_ENDS(100, '\n');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineRefused,
@@ -150,7 +177,38 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"DoubleDash", {"--"}, "unknown option '--'"},
         RefusedCase{"Dash", {"-"}, "unexpected argument '-'"},
         RefusedCase{"EmptyArgument", {""}, "unexpected argument ''"},
-        RefusedCase{"Number", {"1"}, "unexpected argument '1'"}),
+        RefusedCase{"Number", {"1"}, "unexpected argument '1'"},
+        // Options that take no value, given one, even an empty one.
+        RefusedCase{"HintWithAnEmptyValue", {"--hint="}, "--hint takes no value"},
+        RefusedCase{"WhyWithAnEmptyValue", {"--why="}, "--why takes no value"},
+        RefusedCase{"HelpWithAnEmptyValue", {"--help="}, "--help takes no value"},
+        RefusedCase{"VersionWithAnEmptyValue", {"--version="}, "--version takes no value"},
+        RefusedCase{"HintWithAValue", {"--hint=yes"}, "--hint takes no value"},
+        // A file's name missing, and a record number under 1.
+        RefusedCase{"RecordWithAnEmptyFile", {"--record="}, "--record needs a file name"},
+        RefusedCase{"RecordWithAnEmptyNextArgument", {"--record", ""}, "--record needs a file name"},
+        RefusedCase{"ReplayWithAnEmptyFile", {"--replay="}, "--replay needs a file name"},
+        RefusedCase{"ReplayWithAnEmptyNextArgument", {"--replay", ""}, "--replay needs a file name"},
+        RefusedCase{"RecordLast", {"--record"}, "--record needs a value"},
+        RefusedCase{"ReplayNegative", {"--replay", "g.txt", "-1"}, "unknown record number '-1' (1 or more)"},
+        RefusedCase{"ReplayZero", {"--replay", "g.txt", "0"}, "unknown record number '0' (1 or more)"},
+        RefusedCase{"ReplayWord", {"--replay", "g.txt", "two"}, "unknown record number 'two' (1 or more)"},
+        RefusedCase{"ReplayThenAnOption", {"--replay", "g.txt", "-x"}, "unknown option '-x'"},
+        // What is shown of an argument: control bytes escaped, 200 bytes at most.
+        RefusedCase{"EscapeSequence", {"\x1B[31mred"}, "unexpected argument '\\x1B[31mred'"},
+        RefusedCase{"LineEndInAnArgument", {"a\nb"}, "unexpected argument 'a\\x0Ab'"},
+        RefusedCase{"DeleteInAnOption", {"--x\x7F"}, "unknown option '--x\\x7F'"},
+        RefusedCase{"LongArgument", {LONG_ARGUMENT.c_str()}, "unexpected argument '" + std::string(200, 'x') + "...'"},
+        RefusedCase{"LongValue", {"--lang", LONG_ARGUMENT.c_str()}, "unknown language '" + std::string(200, 'x') + "...'"},
+        RefusedCase{"LongArgumentCutBeforeACharacter", {LONG_UTF8.c_str()},
+                    "unexpected argument '" + std::string(199, 'a') + "...'"},
+        RefusedCase{"ArgumentOfTheLimit", {LONG_UTF8.c_str() + 1}, "unexpected argument '" + LONG_UTF8.substr(1) + "'"},
+        RefusedCase{"LongEscapedArgument", {LINE_ENDS.c_str()},
+                    "unexpected argument '" + [] {
+                        std::string shown;
+                        for (int i = 0; i < 50; ++i) shown += "\\x0A";
+                        return shown;
+                    }() + "...'"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // The usage says what the options are and where the seed file lives, and

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/dialogue.h"
 #include "game/program.h"
@@ -401,6 +403,7 @@ TEST(RecordAndReplay, ASeedFileThatCannotBeRecordedStopsTheRunBeforeTheGame) {
                   "vintorla: cannot record the game: the seed file vintorla.num is longer than a record holds "
                   "(4096 bytes)\n");
         EXPECT_EQ(play.read(SEED_FILE_NAME), tooLong);
+        EXPECT_FALSE(fs::exists(path)) << "a refused run created its record file";
     }
     {
         ScratchDirectory play;
@@ -409,6 +412,7 @@ TEST(RecordAndReplay, ASeedFileThatCannotBeRecordedStopsTheRunBeforeTheGame) {
         const Invoked played = invoke(*program, {.directory = play.fd(), .recordFile = path.c_str()}, "\n1\n");
         EXPECT_EQ(played.status, 2);
         EXPECT_EQ(played.errors, "vintorla: cannot record the game: the seed file vintorla.num is not a regular file\n");
+        EXPECT_FALSE(fs::exists(path)) << "a refused run created its record file";
     }
 }
 
@@ -432,6 +436,7 @@ TEST(RecordAndReplay, AnUnreadableSeedFileIsNotRecordedAsAMissingOne) {
         if (played.errors != "vintorla: cannot record the game: the seed file vintorla.num cannot be read\n") {
             return "errors: " + played.errors;
         }
+        if (fs::exists(path)) return "a refused run created its record file";
         return "";
     });
     if (!result) GTEST_SKIP() << "no unprivileged process to try an unreadable seed file with";
@@ -467,6 +472,252 @@ TEST(RecordAndReplay, ASeedFileOfTheWholeLimitReplays) {
     EXPECT_EQ(std::string_view(memory.bytes.data(), memory.length), play.read(SEED_FILE_NAME));
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator{}), 0);
 }
+
+// The record file as a game finds it: whatever it holds already, the new
+// record goes on a line of its own, in the one write, and replays; a
+// record there before stays whole.
+struct HeldBefore {
+    const char* name;
+    std::function<std::string(const std::string& line)> content;
+    bool endsItsLine;
+    bool firstReplays;
+};
+
+class RecordFileHolding : public ::testing::TestWithParam<HeldBefore> {};
+
+TEST_P(RecordFileHolding, TakesTheNewRecordOnALineOfItsOwn) {
+    const HeldBefore& c = GetParam();
+    const Recorded recorded;
+    const std::string before = c.content(recorded.line);
+    std::ofstream(recorded.recordPath, std::ios::binary | std::ios::trunc) << before;
+    ScratchDirectory play;
+    play.write(SEED_FILE_NAME, *readWholeFile(recorded.dir + "/seed-before"));
+    auto program = std::make_unique<Program>();
+    const Invoked played = invoke(*program, {.directory = play.fd(), .recordFile = recorded.recordPath.c_str()},
+                                  *readWholeFile(recorded.dir + "/input"));
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(readWholeFile(recorded.recordPath), before + (c.endsItsLine ? "" : "\n") + recorded.line + "\n");
+
+    ScratchDirectory elsewhere;
+    for (int number : {0, 1}) {
+        if (number == 1 && !c.firstReplays) continue;
+        auto replaying = std::make_unique<Program>();
+        const Invoked replayed = invoke(
+            *replaying, {.directory = elsewhere.fd(), .replayFile = recorded.recordPath.c_str(), .replayNumber = number},
+            "");
+        EXPECT_EQ(replayed.status, 0) << "record " << number << ": " << replayed.errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordFileHolding,
+    ::testing::Values(HeldBefore{"Nothing", [](const std::string&) { return std::string(); }, true, true},
+                      HeldBefore{"ARecord", [](const std::string& l) { return l + "\n"; }, true, true},
+                      HeldBefore{"ARecordWithoutItsLineEnd", [](const std::string& l) { return l; }, false, true},
+                      HeldBefore{"ARecordEndedByCrLf", [](const std::string& l) { return l + "\r\n"; }, true, true},
+                      HeldBefore{"ARecordAndABlank", [](const std::string& l) { return l + "\n "; }, false, true},
+                      HeldBefore{"ZeroBytes", [](const std::string&) { return std::string(100, '\0'); }, false,
+                                 false},
+                      HeldBefore{"ALineEnd", [](const std::string&) { return std::string("\n"); }, true, true}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// Console input handed over a line at a time, something done to the
+// directory before line `at` goes: another game's draw, as it were.
+class LineByLineInput : public std::streambuf {
+public:
+    LineByLineInput(std::vector<std::string> lines, std::size_t at, std::function<void()> meanwhile)
+        : lines_(std::move(lines)), at_(at), meanwhile_(std::move(meanwhile)) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() != nullptr && gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (next_ == lines_.size()) return traits_type::eof();
+        if (next_ == at_) meanwhile_();
+        current_ = lines_[next_++];
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t at_;
+    std::function<void()> meanwhile_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+enum class Meanwhile { OtherValue, SameBytes, Removed, LineAdded };
+
+struct ChangedSeedCase {
+    const char* name;
+    std::size_t beforeLine;  // 0: after the seed file was taken, before any draw
+    Meanwhile meanwhile;
+    bool changed;
+};
+
+class SeedFileMeanwhile : public ::testing::TestWithParam<ChangedSeedCase> {};
+
+// A recorded level-1 game whose seed file someone else rewrites between
+// two of its draws: the game plays on to its end, but a record of it
+// would not replay, so none is written; one line says so, status 1. The
+// same bytes written again change nothing, and the record replays.
+TEST_P(SeedFileMeanwhile, LeavesNoRecordThatWouldNotReplay) {
+    const ChangedSeedCase& c = GetParam();
+    ScratchDirectory play;
+    ScratchDirectory files;
+    const std::string path = files.path() + "/games.txt";
+    const std::string seed = "   2.000000E-001\r\n";
+    play.write(SEED_FILE_NAME, seed);
+    // Every column in turn until the game ends: a full one is asked again.
+    std::vector<std::string> lines = {"\n", "1\n", "si\n"};
+    for (int round = 0; round < 42; ++round) {
+        for (int column = 1; column <= BOARD_COLUMNS; ++column) lines.push_back(std::to_string(column) + "\n");
+    }
+    LineByLineInput typed(lines, c.beforeLine, [&] {
+        switch (c.meanwhile) {
+        case Meanwhile::OtherValue:
+            play.write(SEED_FILE_NAME, "   7.123457E-001\r\n");
+            break;
+        case Meanwhile::SameBytes:
+            play.write(SEED_FILE_NAME, *play.read(SEED_FILE_NAME));
+            break;
+        case Meanwhile::Removed:
+            ASSERT_EQ(::unlinkat(play.fd(), std::string(SEED_FILE_NAME).c_str(), 0), 0);
+            break;
+        case Meanwhile::LineAdded:
+            play.write(SEED_FILE_NAME, *play.read(SEED_FILE_NAME) + "   7.123457E-001\r\n");
+            break;
+        }
+    });
+    std::istream input(&typed);
+    std::ostringstream out;
+    std::ostringstream err;
+    auto program = std::make_unique<Program>();
+    const int status = runRequested(*program, {.directory = play.fd(), .recordFile = path.c_str()}, input, out, err);
+    ASSERT_TRUE(program->recorder.finished()) << "the game did not end";
+    EXPECT_TRUE(finishedIn(out.str(), Language::Catalan)) << "the game's output is not whole";
+    if (c.changed) {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err.str(), "vintorla: the seed file changed during the game; no record written\n");
+        EXPECT_EQ(readWholeFile(path), "");
+        return;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(linesOf(readWholeFile(path).value_or("")).size(), 1U);
+    ScratchDirectory elsewhere;
+    auto replaying = std::make_unique<Program>();
+    const Invoked replayed = invoke(*replaying, {.directory = elsewhere.fd(), .replayFile = path.c_str()}, "");
+    EXPECT_EQ(replayed.status, 0) << replayed.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeedFileMeanwhile,
+    ::testing::Values(ChangedSeedCase{"OtherValueAfterTwoColumns", 5, Meanwhile::OtherValue, true},
+                      ChangedSeedCase{"OtherValueBeforeTheFirstDraw", 0, Meanwhile::OtherValue, true},
+                      ChangedSeedCase{"RemovedAfterTwoColumns", 5, Meanwhile::Removed, true},
+                      // Bytes after the line the game reads: the file is not
+                      // what the game left, though the draw reads the same.
+                      ChangedSeedCase{"LineAddedAfterTwoColumns", 5, Meanwhile::LineAdded, true},
+                      ChangedSeedCase{"SameBytesAfterTwoColumns", 5, Meanwhile::SameBytes, false},
+                      ChangedSeedCase{"SameBytesBeforeTheFirstDraw", 0, Meanwhile::SameBytes, false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// --record naming the seed file, by its name, a link or a second name of
+// the same file, or its name while there is none: refused before the game,
+// status 2, the seed file as it was and nothing created.
+enum class SeedNamed { ByItsName, BySymbolicLink, ByHardLink, ByItsNameWhileMissing };
+
+class RecordFileNaming : public ::testing::TestWithParam<SeedNamed> {};
+
+TEST_P(RecordFileNaming, TheSeedFileIsRefused) {
+    ScratchDirectory play;
+    const std::string seedPath = play.path() + "/" + std::string(SEED_FILE_NAME);
+    std::string path = seedPath;
+    if (GetParam() != SeedNamed::ByItsNameWhileMissing) play.write(SEED_FILE_NAME, DECOY_SEED);
+    if (GetParam() == SeedNamed::BySymbolicLink) {
+        path = play.path() + "/games.txt";
+        fs::create_symlink(seedPath, path);
+    } else if (GetParam() == SeedNamed::ByHardLink) {
+        path = play.path() + "/games.txt";
+        fs::create_hard_link(seedPath, path);
+    }
+    auto program = std::make_unique<Program>();
+    const Invoked played = invoke(*program, {.directory = play.fd(), .recordFile = path.c_str()}, "\n1\nsi\n4\n");
+    EXPECT_EQ(played.status, 2);
+    EXPECT_EQ(played.output, "");
+    EXPECT_EQ(played.errors, "vintorla: cannot open the record file '" + path + "': it is the seed file vintorla.num\n");
+    if (GetParam() == SeedNamed::ByItsNameWhileMissing) {
+        EXPECT_FALSE(fs::exists(seedPath)) << "a refused run created a file";
+    } else {
+        EXPECT_EQ(play.read(SEED_FILE_NAME), std::string(DECOY_SEED));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordFileNaming,
+                         ::testing::Values(SeedNamed::ByItsName, SeedNamed::BySymbolicLink, SeedNamed::ByHardLink,
+                                           SeedNamed::ByItsNameWhileMissing));
+
+// The record file's lines as editors, mailers and big or broken files bring
+// them: which replay, and what the others say.
+struct ReplayFileCase {
+    const char* name;
+    std::function<std::string(const std::string& line)> content;
+    int number;
+    std::string error;  // after "vintorla: " and the file's name; empty: it replays
+};
+
+class ReplayFileHolding : public ::testing::TestWithParam<ReplayFileCase> {};
+
+TEST_P(ReplayFileHolding, ReplaysOrSaysWhatIsWrong) {
+    const ReplayFileCase& c = GetParam();
+    const Recorded recorded;
+    const Invoked replayed = recorded.replay(c.content(recorded.line), c.number);
+    if (c.error.empty()) {
+        EXPECT_EQ(replayed.status, 0) << replayed.errors;
+        EXPECT_EQ(replayed.errors, "");
+        return;
+    }
+    EXPECT_EQ(replayed.status, 2);
+    EXPECT_EQ(replayed.output, "");
+    EXPECT_EQ(replayed.errors, "vintorla: " + recorded.recordPath + c.error + "\n");
+}
+
+std::string linkOf(const std::string& line) {
+    std::string link = "https://example.org/vintorla/#game=";
+    for (char ch : line) {
+        if (ch == ' ') link += "%20";
+        else if (ch == '%') link += "%25";
+        else if (ch == '=') link += "%3D";
+        else link += ch;
+    }
+    return link;
+}
+
+const std::string TOO_LONG = ":1: a line longer than any record (65536 bytes)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplayFileHolding,
+    ::testing::Values(
+        ReplayFileCase{"ByteOrderMark", [](const std::string& l) { return "\xEF\xBB\xBF" + l + "\r\n"; }, 0, ""},
+        ReplayFileCase{"ByteOrderMarkAlone", [](const std::string& l) { return "\xEF\xBB\xBF\r\n" + l + "\r\n"; }, 1,
+                       ""},
+        ReplayFileCase{"CrLfLines", [](const std::string& l) { return l + "\r\n" + l + "\r\n"; }, 2, ""},
+        ReplayFileCase{"BlanksAfterTheResult", [](const std::string& l) { return l + " \t\r\n"; }, 0, ""},
+        ReplayFileCase{"LinkInAngleBrackets", [](const std::string& l) { return "<" + linkOf(l) + ">\n"; }, 0, ""},
+        ReplayFileCase{"LinkWithParameters", [](const std::string& l) { return linkOf(l) + "&utm=1\n"; }, 0, ""},
+        // The file is read no further than the record wanted.
+        ReplayFileCase{"RecordBeforeAnEndlessLine",
+                       [](const std::string& l) { return l + "\n" + std::string(200000, 'x'); }, 1, ""},
+        ReplayFileCase{"EndlessLine", [](const std::string&) { return std::string(200000, 'x'); }, 0, TOO_LONG},
+        ReplayFileCase{"ZeroBytes", [](const std::string&) { return std::string(70000, '\0'); }, 0, TOO_LONG},
+        ReplayFileCase{"LastRecordAfterAnEndlessLine",
+                       [](const std::string& l) { return l + "\n" + std::string(65537, 'x') + "\n" + l + "\n"; }, 0,
+                       ":2: a line longer than any record (65536 bytes)"},
+        // A line of the limit is read, and is no record.
+        ReplayFileCase{"LineOfTheLimit", [](const std::string&) { return std::string(65536, 'x') + "\n"; }, 0,
+                       ":1: record: bad version '" + std::string(40, 'x') + "...' (this program reads vintorla1)"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct RecordOptionCase {
     const char* name;

@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Player::Human, false, "", DRAW, Result::Draw},
         // The escape itself, a blank, a tab, bytes above 0x7F, a NUL, and the
         // '#' that would make the line a link.
+        // '~' is the last byte kept as it is; DEL, the one after it, is escaped.
+        GoodLine{"SeedRangeTop", line("level=1 first=human seed=~%7F%0A moves=4142434 result=human"), 1,
+                 Player::Human, true, "~\x7F\n", HUMAN_WINS, Result::HumanWon},
         GoodLine{"EscapedBytes",
                  line("level=1 first=human seed=%25%20%09%80%FF%00a=b%23game= moves=4142434 result=human"), 1,
                  Player::Human, true, std::string("% \t\x80\xFF\0a=b#game=", 15), HUMAN_WINS, Result::HumanWon}),
@@ -134,15 +137,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"BadResult", line("level=1 first=human noseed moves=4142434 result=won"),
                 "record: bad result 'won' (human, computer or draw)"},
         // The human opened, so the four in column 4 is the human's.
+        // With a win, the count of moves says whether the winner opened, so
+        // the first field is named.
         BadLine{"ResultAgainstTheMoves", line("level=1 first=human noseed moves=4142434 result=computer"),
-                "record: bad result 'computer' (the moves end in human)"},
+                "record: first=human does not fit the moves and result=computer (7 moves: the winner opened)"},
         BadLine{"WinnerByTheOpener", line("level=1 first=computer noseed moves=4142434 result=human"),
-                "record: bad result 'human' (the moves end in computer)"},
+                "record: first=computer does not fit the moves and result=human (7 moves: the winner opened)"},
+        BadLine{"WinOfTheOneWhoDidNotOpen", line("level=1 first=computer noseed moves=21213141 result=computer"),
+                "record: first=computer does not fit the moves and result=computer (8 moves: the winner did not "
+                "open)"},
+        BadLine{"WinThatIsADraw", line("level=1 first=human noseed moves=" + std::string(DRAW) + " result=human"),
+                "record: bad result 'human' (the moves end in draw)"},
+        // Moves after the computer's four in the first column.
+        BadLine{"MovesAfterTheComputersFour",
+                line("level=4 first=human seed=%20%20%206.500000E-001%0D%0A moves=2562334174211 result=computer"),
+                "record: bad moves '2562334174211' (the game was over before move 13)"},
         BadLine{"DrawThatIsAWin", line("level=1 first=human noseed moves=4142434 result=draw"),
                 "record: bad result 'draw' (the moves end in human)"},
         BadLine{"TextAfter", line("level=1 first=human noseed" + TAIL + " extra"),
                 "record: text after the result: 'extra'"},
-        BadLine{"TwoSpaces", line("level=1  first=human noseed" + TAIL), "record: no first field"}),
+        BadLine{"TwoSpaces", line("level=1  first=human noseed" + TAIL), "record: no first field"},
+        BadLine{"BlankAfterTheVersion", line(" level=1 first=human noseed" + TAIL), "record: no level field"},
+        BadLine{"LeadingBlank", " " + line("level=1 first=human noseed" + TAIL),
+                "record: bad version '' (this program reads vintorla1)"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 GameRecord recordOf(std::int32_t level, Player first, std::string_view moves, Result result) {
@@ -229,6 +246,48 @@ TEST(RecordLink, ReadsAsTheLineItHolds) {
     EXPECT_EQ(std::get<std::string>(parseRecordOrLink(other)),
               "record: bad version 'vintorla0' (this program reads vintorla1)");
 }
+
+// The same record as editors, mailers and other tools bring it.
+struct SameRecordCase {
+    const char* name;
+    std::string text;
+};
+
+class SameRecord : public ::testing::TestWithParam<SameRecordCase> {};
+
+const std::string SAMPLE =
+    line("level=3 first=computer seed=%20%20%208.813679E-001%0D%0A moves=1213141 result=computer");
+const std::string SAMPLE_LINK =
+    "https://example.org/#game=vintorla1%20level%3D3%20first%3Dcomputer%20seed%3D%2520%2520%25208.813679E-001%250D"
+    "%250A%20moves%3D1213141%20result%3Dcomputer";
+
+TEST_P(SameRecord, ReadsAsTheLineDoes) {
+    const auto expected = parseRecordLine(SAMPLE);
+    ASSERT_TRUE(std::holds_alternative<GameRecord>(expected)) << std::get<std::string>(expected);
+    const auto parsed = parseRecordOrLink(GetParam().text);
+    ASSERT_TRUE(std::holds_alternative<GameRecord>(parsed)) << std::get<std::string>(parsed);
+    EXPECT_TRUE(std::get<GameRecord>(parsed) == std::get<GameRecord>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SameRecord,
+    ::testing::Values(
+        SameRecordCase{"Line", SAMPLE},
+        SameRecordCase{"BlankAfterTheResult", SAMPLE + " "},
+        SameRecordCase{"TabAfterTheResult", SAMPLE + "\t"},
+        SameRecordCase{"BlanksAndTabsAfterTheResult", SAMPLE + " \t \t"},
+        SameRecordCase{"LowerCaseEscapes",
+                       line("level=3 first=computer seed=%20%20%208%2e813679E-001%0d%0a moves=1213141 result=computer")},
+        SameRecordCase{"Link", SAMPLE_LINK},
+        SameRecordCase{"LinkInAngleBrackets", "<" + SAMPLE_LINK + ">"},
+        SameRecordCase{"LinkInAngleBracketsInText", "See <" + SAMPLE_LINK + ">, my best game."},
+        SameRecordCase{"LinkWithParametersAfter", SAMPLE_LINK + "&utm=1"},
+        SameRecordCase{"LinkWithParametersAfterInBrackets", "<" + SAMPLE_LINK + "&utm_source=mail&x=%41>"},
+        SameRecordCase{"LinkWithLowerCaseEscapes",
+                       "https://example.org/#game=vintorla1%20level%3d3%20first%3dcomputer%20seed%3d%2520%2520%25208"
+                       ".813679E-001%250d%250a%20moves%3d1213141%20result%3dcomputer"},
+        SameRecordCase{"LinkWithABlankAfterTheResult", SAMPLE_LINK + "%20"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct MovesCase {
     const char* name;

@@ -2,10 +2,11 @@
 # The Windows program under wine: builds vintorla.exe and signature.exe with
 # the windows preset, then plays every transcript case (tests/transcripts and
 # the line-end table, tests/line_ends) with the .exe, comparing the output,
-# the exit status and the seed file left behind byte for byte, and compares
-# the signature's line with tests/signature.expected; then checks the
-# players' zip. Runs in a throwaway wine prefix under build/windows; exits
-# non-zero on any difference.
+# the exit status and the seed file left behind byte for byte, plays and
+# replays records (tests/record_replay.sh), and compares the signature's
+# line with tests/signature.expected; then checks the players' zip. Runs in
+# a throwaway wine prefix under build/windows; exits non-zero on any
+# difference.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/lib/setup.sh"
@@ -27,6 +28,9 @@ for cases in transcripts line_ends; do
   "$top/tests/program_transcripts.sh" "$top/tests/$cases" "$wine" "$build/vintorla.exe" ||
     failed=$((failed + 1))
 done
+# --record and --replay, and the table of record and seed files of each
+# kind Windows has (its rows of pipes and devices skipped, said why).
+bash "$top/tests/record_replay.sh" "$top/tests/transcripts" "$wine" "$build/vintorla.exe" || failed=$((failed + 1))
 
 # The players' zip: the three files, the program the one tested here, the
 # texts with CR LF, and no DLL of the compiler's (libstdc++, libgcc,
