@@ -40,7 +40,8 @@ start_file() {  # NAME: puts the start file NAME into $play
 # Level 1, where every computer move draws; the human first and the
 # computer first, with the same columns.
 RANDOM=17
-columns=$(for _ in $(seq 60); do echo $((RANDOM % 7 + 1)); done)
+columns=""
+for _ in $(seq 60); do columns+=$((RANDOM % 7 + 1))$'\n'; done  # in this shell: a subshell seeds RANDOM afresh
 SESSIONS=(si no)
 
 # Whether the next run recreates the file left in $play.
@@ -54,7 +55,7 @@ runs=0 faults=0 deaths=0
 fault() { echo "$case: $*"; faults=$((faults + 1)); }
 
 for first in "${SESSIONS[@]}"; do
-  printf '\n1\n%s\n%s\n' "$first" "$columns" > "$scratch/input"
+  printf '\n1\n%s\n%s' "$first" "$columns" > "$scratch/input"
   for start in "${STARTS[@]}"; do
     start_file "$start"
     [ -e "$play/$seed_file" ] && cp "$play/$seed_file" "$scratch/start"
@@ -65,7 +66,12 @@ for first in "${SESSIONS[@]}"; do
         { (cd "$play" && exec "$history" "$how" "$n" < "$scratch/input" > "$scratch/records"); } 2>/dev/null
         status=$?  # no "Killed" notice
         runs=$((runs + 1))
-        [ "$status" = 0 ] && break  # the session made fewer changes
+        if [ "$status" = 0 ]; then  # the session made fewer changes: it ended as usual
+          last=$(grep -vx create "$scratch/records" | tail -n 1)
+          after=$(first_line "$play/$seed_file") || after="(none)"
+          [ "$after" = "$last" ] || fault "ended as usual, it left '$after', not its last record '$last'"
+          break
+        fi
         if [ "$status" != 137 ]; then
           fault "ended with status $status"; break
         fi
