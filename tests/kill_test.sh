@@ -35,7 +35,9 @@ exec {never}<> <(:)
 pause() { read -r -t "$(printf '0.%06d' "$1")" -u "$never" _; }
 
 session() {  # level 1, either side first, random columns
-  printf '\n1\n%s\n' "$([ $((RANDOM % 2)) = 0 ] && echo si || echo no)"
+  local first=no
+  [ $((RANDOM % 2)) = 0 ] && first=si  # in this shell: a subshell seeds RANDOM afresh
+  printf '\n1\n%s\n' "$first"
   for _ in $(seq 90); do echo $((RANDOM % 7 + 1)); done
 }
 
