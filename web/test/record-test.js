@@ -250,6 +250,7 @@ function holdingWrites(page) {
   return page.evaluateOnNewDocument(() => {
     let held = null;
     window.holdWrites = () => { held = []; };
+    window.writesHeld = () => (held ? held.length : 0);
     window.releaseWrites = () => {
       const calls = held || [];
       held = null;
@@ -289,6 +290,9 @@ test('undo at the end of a lost game before the screen has shown the end: nothin
         await typeLine(page, line);
       }
       await page.waitForFunction(() => window.vintorla.status() !== null);
+      // Else the page's terminal was not the one held here, and this test
+      // would prove nothing.
+      if (await page.evaluate(() => window.writesHeld()) === 0) faults.push('nothing of the end was held back');
       await undo(page);
       await page.evaluate(() => window.releaseWrites());
       faults.push(...sameAs('undone at the end', await snapshot(page), before));
