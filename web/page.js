@@ -415,7 +415,10 @@
   // below): its seed file, where it lives, and the keys to give it.
   function startRun(again = {}) {
     records.leave();
-    term.reset();
+    // The terminal's reset (RIS) goes in order with the bytes written
+    // before it: a screen still taking in the last run's output keeps none
+    // of it.
+    term.write('\x1bc');
     stateLine.textContent = '';
     log.clear();
     board.clear();
@@ -571,6 +574,9 @@
     record: () => (run ? run.recordLine : null),
     records: () => parts.history.records(),
     viewing: () => records.viewing(),
+    // Resolves once the text screen has taken in everything written to it:
+    // xterm takes the bytes in a moment after it is given them.
+    screenSettled: () => new Promise((resolve) => term.write('', resolve)),
     screen: () => {
       const buffer = term.buffer.active;
       const lines = [];

@@ -24,6 +24,12 @@ async function waitForReadOrEnd(page) {
   return page.evaluate(() => window.vintorla.status() !== null);
 }
 
+// The text screen's lines once it has taken in all the page gave it.
+async function settledScreen(page) {
+  await page.evaluate(() => window.vintorla.screenSettled());
+  return page.evaluate(() => window.vintorla.screen());
+}
+
 async function pressWithControl(page, key) {
   await page.keyboard.down('Control');
   await page.keyboard.press(key);
@@ -212,5 +218,6 @@ const BOARD_SIZES = [
 
 module.exports = {
   BOARD_SIZES,
-  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
+  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, settledScreen, terminalLook, testList, typeKeys,
+  waitForReadOrEnd, withPage,
 };

@@ -15,7 +15,7 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const { runTestsOrSay, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const { runTestsOrSay, settledScreen, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../seed-file-name.js');
 
@@ -46,18 +46,21 @@ function nativeRecord(input, seed, args = []) {
 }
 
 // The page opened with `storage` (key: value, null to remove) in its
-// localStorage before its first load, at `hash`.
-function withStoredPage(env, storage, body, hash = '') {
+// localStorage before its first load, at `hash`, after prepare(page).
+function withStoredPage(env, storage, body, hash = '', prepare = async () => {}) {
   const at = { ...env, url: env.url + hash };
-  return withPage(at, (page) => page.evaluateOnNewDocument((entries) => {
-    if (sessionStorage.getItem('seeded') === null) {
-      sessionStorage.setItem('seeded', '1');
-      for (const [key, value] of entries) {
-        if (value === null) localStorage.removeItem(key);
-        else localStorage.setItem(key, value);
+  return withPage(at, async (page) => {
+    await prepare(page);
+    await page.evaluateOnNewDocument((entries) => {
+      if (sessionStorage.getItem('seeded') === null) {
+        sessionStorage.setItem('seeded', '1');
+        for (const [key, value] of entries) {
+          if (value === null) localStorage.removeItem(key);
+          else localStorage.setItem(key, value);
+        }
       }
-    }
-  }, Object.entries(storage)), body);
+    }, Object.entries(storage));
+  }, body);
 }
 
 const seeded = (seed, more = {}) => ({ [SEED_FILE_NAME]: seed, 'vintorla.view': 'text', ...more });
@@ -151,12 +154,13 @@ async function typeLine(page, line) {
 
 async function snapshot(page) {
   await waitForReadOrEnd(page);
-  return page.evaluate(() => ({
+  const screen = (await settledScreen(page)).join('\n');
+  return page.evaluate((shown) => ({
     output: Array.from(window.vintorla.output()).join(','),
-    screen: window.vintorla.screen().join('\n'),
+    screen: shown,
     seed: window.vintorla.seedFile(),
     cells: Array.from(document.querySelectorAll('#board .cell'), (cell) => cell.className).join(' '),
-  }));
+  }), screen);
 }
 
 function sameAs(what, got, wanted) {
@@ -236,6 +240,67 @@ test('undo at the end of a lost game, then the same column: the same loss', asyn
       faults.push(...compareRun(await runResult(page), transcript));
       return faults;
     }),
+  };
+});
+
+// The page's terminal with the bytes written to it held back from
+// window.holdWrites() until window.releaseWrites(), then given in order: a
+// slow machine's screen, which has not yet taken in the game's output.
+function holdingWrites(page) {
+  return page.evaluateOnNewDocument(() => {
+    let held = null;
+    window.holdWrites = () => { held = []; };
+    window.writesHeld = () => (held ? held.length : 0);
+    window.releaseWrites = () => {
+      const calls = held || [];
+      held = null;
+      for (const [term, args] of calls) term.write(...args);
+    };
+    let terminal;
+    Object.defineProperty(window, 'Terminal', {
+      configurable: true,
+      get: () => terminal,
+      set: (value) => {
+        terminal = value;
+        const write = value.prototype.write;
+        value.prototype.write = function writeOrHold(...args) {
+          if (held) held.push([this, args]);
+          else write.apply(this, args);
+        };
+      },
+    });
+  });
+}
+
+test('undo at the end of a lost game before the screen has shown the end: nothing of the end left', async (env) => {
+  const transcript = loadTranscript('computer-wins');
+  const lines = linesOf(transcript);
+  return {
+    faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      const faults = [];
+      let before = null;
+      let last = null;
+      // Each line's output held until the next line, or the undo, is due.
+      for (const line of lines.slice(0, -1)) {
+        if (await waitForReadOrEnd(page)) break;
+        await page.evaluate(() => window.releaseWrites());
+        before = await snapshot(page);
+        last = line;
+        await page.evaluate(() => window.holdWrites());
+        await typeLine(page, line);
+      }
+      await page.waitForFunction(() => window.vintorla.status() !== null);
+      // Else the page's terminal was not the one held here, and this test
+      // would prove nothing.
+      if (await page.evaluate(() => window.writesHeld()) === 0) faults.push('nothing of the end was held back');
+      await undo(page);
+      await page.evaluate(() => window.releaseWrites());
+      faults.push(...sameAs('undone at the end', await snapshot(page), before));
+      await typeLine(page, last);
+      await typeKeys(page, '');
+      faults.push(...compareRun(await runResult(page), transcript));
+      return faults;
+    }, '', holdingWrites),
   };
 });
 

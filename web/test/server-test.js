@@ -19,7 +19,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { runTestsOrSay, testList, typeKeys } = require('./driver.js');
+const { runTestsOrSay, settledScreen, testList, typeKeys } = require('./driver.js');
 
 const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !artifactsDir) {
@@ -793,7 +793,7 @@ test('the page plays under its policy, with no violation, and a script put into 
     await page.goto(`http://127.0.0.1:${server.port}/`);
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
     await typeKeys(page, '\n1\nsí\n4\n', { endInput: false });
-    const screen = await page.evaluate(() => window.vintorla.screen().join('\n'));
+    const screen = (await settledScreen(page)).join('\n');
     if (!/\|/.test(screen)) faults.push(`no board after a move: ${JSON.stringify(screen)}`);
     // Registered by a script the page names, run under worker-src.
     const worker = await page.evaluate((waitMs) => Promise.race([
@@ -876,7 +876,7 @@ test('after all of it, the browser plays from it', async (env) => {
     page.setDefaultTimeout(env.waitMs);
     await page.goto(`http://127.0.0.1:${server.port}/`);
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
-    const screen = await page.evaluate(() => window.vintorla.screen().join('\n'));
+    const screen = (await settledScreen(page)).join('\n');
     return { faults: screen.includes('VINTORLA MELVOR 1.0') ? [] : [`the title screen is not shown: ${JSON.stringify(screen)}`] };
   } finally {
     await context.close();
