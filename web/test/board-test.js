@@ -13,7 +13,7 @@ const fs = require('fs');
 const path = require('path');
 const { BOARD_SIZES, runTestsOrSay, testList, typeKeys, withPage } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
   process.argv.slice(2).map((arg) => path.resolve(arg));
@@ -358,9 +358,9 @@ const SPOKEN_ENDS = [
 test('what is said at the end, for each kind of line and end, in Catalan and English', async (env) => ({
   faults: await withBoardPage(env, {}, async (page) => {
     const said = await page.evaluate((cases) => cases.map((c) => {
-      const { announce, words } = window.vintorlaPage;
+      const { sentence, words } = window.vintorla;
       const cells = c.cells.map(([column, row]) => ({ column, row }));
-      return announce.sentence(words[c.lang], { type: 'end', result: c.result, cells });
+      return sentence(words[c.lang], { type: 'end', result: c.result, cells });
     }), SPOKEN_ENDS);
     return SPOKEN_ENDS.map((c, i) => (said[i] === c.said ? null : `${c.lang} ${c.result}: said ${JSON.stringify(said[i])}, not ${JSON.stringify(c.said)}`))
       .filter((fault) => fault !== null);

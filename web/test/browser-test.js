@@ -37,7 +37,7 @@ const REQUIRED = [
 ];
 
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 

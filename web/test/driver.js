@@ -5,7 +5,7 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { serve } = require('../serve.js');
+const { serve } = require('../tools/serve.js');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 

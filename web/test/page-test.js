@@ -16,7 +16,7 @@ const {
   clickAnswer, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
 } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
   process.argv.slice(2).map((arg) => path.resolve(arg));

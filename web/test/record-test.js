@@ -17,7 +17,7 @@ const path = require('path');
 const childProcess = require('child_process');
 const { runTestsOrSay, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {

@@ -6,7 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const NATIVE_MS = 20000;
 

@@ -14,7 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const { launchBrowser, runTestsOrSay, testList, typeKeys } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {

@@ -3,7 +3,7 @@
 // precompressed .br and .gz files and ETags; the few guards around it are
 // what sirv leaves to its host, and mend what it gets wrong. Bound to
 // 127.0.0.1. Run as a program it serves until stopped:
-//   node web/serve.js FOLDER [PORT]
+//   node web/tools/serve.js FOLDER [PORT]
 // It serves only the files the folder held when it started: after a
 // rebuild, start it again.
 'use strict';
