@@ -3,16 +3,30 @@
 // its events passed to the board, the advice and the record, its reads
 // waiting for the player's keys, which go through the line discipline.
 import { Bytes, TypedInput, decode, keysInto } from './line-discipline.js';
+import { instantiate } from './program.js';
 
 // The game's questions as the answers know them.
 const ASKED = { pause: 'enter', level: 'level', firstMove: 'yesno', column: 'columns' };
 
-const compiled = fetch('vintorla.wasm')
-  .then((response) => {
-    if (!response.ok) throw new Error(`vintorla.wasm: ${response.status}`);
-    return response.arrayBuffer();
-  })
-  .then((bytes) => WebAssembly.compile(bytes));
+// What a run does at each kind of event the game tells (web/main.cpp
+// writes them), after the log and the record have had it; the advice has
+// every one after. A kind or a question not here is an error: the page
+// would go on showing a game that is not the one played.
+const ON_EVENT = {
+  ask(page, run, event) {
+    if (!Object.hasOwn(ASKED, event.question)) throw new Error(`the game asks a question the page does not know: ${event.question}`);
+    page.setQuestion(ASKED[event.question]);
+    page.gate.open();
+  },
+  drop: (page, run, event) => page.board.drop(event),
+  full() {},
+  hint() {},
+  reason() {},
+  end(page, run, event) {
+    run.result = event.result;
+    page.board.win(event.cells);
+  },
+};
 
 // What the page does with what a run tells, while it is the current one.
 function runCalls(page, thisRun, isCurrent) {
@@ -25,18 +39,11 @@ function runCalls(page, thisRun, isCurrent) {
 
   // What the game says has happened, in order with the bytes it wrote.
   function happened(event) {
+    if (!Object.hasOwn(ON_EVENT, event.type)) throw new Error(`the game tells an event the page does not know: ${event.type}`);
     if (!isCurrent()) return;
     page.log.event(event, page.words());
     page.records.happened(thisRun, event);
-    if (event.type === 'ask') {
-      page.setQuestion(ASKED[event.question]);
-      page.gate.open();
-    } else if (event.type === 'drop') {
-      page.board.drop(event);
-    } else if (event.type === 'end') {
-      thisRun.result = event.result;
-      page.board.win(event.cells);
-    }
+    ON_EVENT[event.type](page, thisRun, event);
     page.advice.event(event);
   }
 
@@ -97,16 +104,11 @@ export function createRunner(page) {
       ...page.records.fresh(again),
     };
     run = thisRun;
-    compiled
-      .then((wasm) => createVintorla({
-        instantiateWasm(imports, done) {
-          WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm));
-          return {};
-        },
-        arguments: page.args(),
-        ...runCalls(page, thisRun, () => run === thisRun),
-        vintorlaSeedStore: page.records.storeAtStart(thisRun),
-      }))
+    instantiate({
+      arguments: page.args(),
+      ...runCalls(page, thisRun, () => run === thisRun),
+      vintorlaSeedStore: page.records.storeAtStart(thisRun),
+    })
       .catch((error) => {
         page.stateLine.textContent = `${page.words().notLoaded}${error.message}`;
       });

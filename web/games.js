@@ -3,7 +3,7 @@
 // record.js, the games kept in history.js, the keys of an undo in undo.js,
 // the links and the viewer in share.js.
 import * as history from './history.js';
-import { RESULT_OF, write } from './record.js';
+import { RESULT_OF, holdsLink, readerOpen } from './record.js';
 import { seedStore } from './seed-store.js';
 import { createViewer, fromAddress, offer } from './share.js';
 import { keysBefore } from './undo.js';
@@ -39,16 +39,10 @@ function happened(game, event, tally, words) {
     game.drops.push(event);
   } else if (event.type === 'ask' && event.question === 'column') {
     game.columnAsks.push({ drops: game.drops.length, keys: game.keys.length });
-  } else if (event.type === 'end' && RESULT_OF[event.result] && game.drops.length > 0) {
-    const finished = {
-      level: event.level,
-      first: game.drops[0].side,
-      seed: game.startSeed,
-      moves: game.drops.map((drop) => drop.column),
-      result: RESULT_OF[event.result],
-    };
-    game.recordLine = write(finished);
-    history.keep(finished, game.recordLine);
+  } else if (event.type === 'end' && event.record !== undefined) {
+    // The game's own line, as --record writes it.
+    game.recordLine = event.record;
+    history.keep({ level: event.level, result: RESULT_OF[event.result] }, game.recordLine);
     history.show(tally, words);
   }
 }
@@ -128,9 +122,18 @@ export function createRecords(page) {
   }
 
   // The page opened: a shared game to view, else a new game (after
-  // saying what is wrong with a link that holds none).
+  // saying what is wrong with a link that holds none). A link waits for
+  // the record's reader.
   function begin() {
     history.show(tally, page.words());
+    if (!holdsLink(window.location.hash)) {
+      page.start();
+      return;
+    }
+    readerOpen.then(openLink, () => page.start());
+  }
+
+  function openLink() {
     const opened = fromAddress(page.words());
     if (!opened.game) {
       page.start();

@@ -13,6 +13,7 @@ import { createRunner } from './game-run.js';
 import * as language from './language.js';
 import { decode } from './line-discipline.js';
 import { records as keptRecords } from './history.js';
+import { parse, readerOpen } from './record.js';
 import { seedStore } from './seed-store.js';
 import { createScreen } from './screen.js';
 import { WORDS } from './words.js';
@@ -134,6 +135,7 @@ window.vintorla = {
   words: WORDS,
   decode: (bytes) => decode(bytes),
   sentence,
+  readRecord: (line) => readerOpen.then(() => parse(line)),
 };
 
 window.addEventListener('resize', screen.fit);

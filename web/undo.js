@@ -3,7 +3,7 @@
 // player gave before that move, each at the point of the game's output
 // where it was given, so that the text screen, the board, the seed file and
 // every later draw are those of a game in which the move was never played.
-// `game`: what the page keeps of a run (see page.js): its pieces dropped,
+// `game`: what the page keeps of a run (see games.js): its pieces dropped,
 // the keys given, the column questions asked. The keys to give the game
 // again, each with the length of output before which it came, or null
 // when there is no move of the player's to take back.

@@ -12,16 +12,12 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BOARD_SIZES, runTestsOrSay, testList, withPage } = require('./driver.js');
-const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
+const { BOARD_SIZES, runTestsOrSay, testArguments, testList, withPage } = require('./driver.js');
+const { asStored, compareRun, cp437, eventNames, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
-  process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram || !screensDir) {
-  console.error('usage: node advice-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM SCREENS_DIR');
-  process.exit(2);
-}
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM', 'SCREENS_DIR']);
 const WAIT_MS = 30000;
 const WHOLE_RUN_MS = 900000;
 const AXE = require.resolve('axe-core/axe.min.js');
@@ -234,8 +230,7 @@ function gameWords(table) {
 }
 
 test('every reason and the hint in the page\'s words are the game\'s lines, in Catalan and English', async (env) => {
-  const program = fs.readFileSync(path.join(SOURCES, 'web', 'main.cpp'), 'latin1');
-  const names = JSON.parse(/const REASONS = (\[[^\]]*\]);/.exec(program)[1].replace(/'/g, '"'));
+  const names = eventNames('Reason');
   return {
     faults: await withAdvicePage(env, {}, async (page) => {
       const faults = [];
