@@ -11,16 +11,12 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BOARD_SIZES, runTestsOrSay, testList, typeKeys, withPage } = require('./driver.js');
+const { BOARD_SIZES, runTestsOrSay, testArguments, testList, typeKeys, withPage } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
-  process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram || !screensDir) {
-  console.error('usage: node board-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM SCREENS_DIR');
-  process.exit(2);
-}
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM', 'SCREENS_DIR']);
 const WAIT_MS = 30000;
 const WHOLE_RUN_MS = 900000;
 const AXE = require.resolve('axe-core/axe.min.js');

@@ -193,6 +193,17 @@ async function runTests(label, tests, { siteDir, artifactsDir, waitMs, wholeRunM
   process.exit(failed === 0 ? 0 : 1);
 }
 
+// A test file's arguments, each a path made absolute, named as `names`
+// says ('SITE_DIR', ...); with one missing, the usage and exit status 2.
+function testArguments(script, names) {
+  const values = process.argv.slice(2).map((arg) => path.resolve(arg));
+  if (values.length < names.length) {
+    console.error(`usage: node ${path.basename(script)} ${names.join(' ')}`);
+    process.exit(2);
+  }
+  return values.slice(0, names.length);
+}
+
 function runTestsOrSay(label, tests, options) {
   runTests(label, tests, options).catch((error) => {
     console.log(`${label} could not run: ${error && error.stack || error}`);
@@ -212,5 +223,6 @@ const BOARD_SIZES = [
 
 module.exports = {
   BOARD_SIZES,
-  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
+  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd,
+  withPage,
 };

@@ -17,13 +17,9 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { runTestsOrSay, testList, typeKeys } = require('./driver.js');
+const { runTestsOrSay, testArguments, testList, typeKeys } = require('./driver.js');
 
-const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !artifactsDir) {
-  console.error('usage: node server-test.js SITE_DIR ARTIFACTS_DIR');
-  process.exit(2);
-}
+const [siteDir, artifactsDir] = testArguments(__filename, ['SITE_DIR', 'ARTIFACTS_DIR']);
 const SERVE = path.join(__dirname, '..', 'tools', 'serve.js');
 const WAIT_MS = 10000;
 const WHOLE_RUN_MS = 240000;

@@ -12,15 +12,12 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { launchBrowser, runTestsOrSay, testList, typeKeys } = require('./driver.js');
+const { launchBrowser, runTestsOrSay, testArguments, testList, typeKeys } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
-const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
-  console.error('usage: node storage-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
-  process.exit(2);
-}
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM']);
 const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 300000;
 const POLL_MS = 5;
