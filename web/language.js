@@ -25,6 +25,7 @@ export function makeToggles(group, choose) {
   return LANGUAGES.map((each) => {
     const button = document.createElement('button');
     button.type = 'button';
+    button.className = 'small';
     button.lang = each.code;
     button.dataset.lang = each.code;
     button.textContent = each.toggle;

@@ -21,6 +21,7 @@ function createNotes() {
   const updateNote = note('update-note');
   const reloadButton = document.createElement('button');
   reloadButton.type = 'button';
+  reloadButton.className = 'small';
   document.getElementById('storage-note').after(offlineNote);
   (document.getElementById('play') || document.querySelector('main')).prepend(updateNote);
   const notes = {
