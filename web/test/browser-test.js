@@ -35,6 +35,7 @@ const REQUIRED = [
 
 const { asStored, compareRun, eventNames, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
+const { LANGUAGES } = require('../tools/languages.js');
 
 const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 
@@ -307,6 +308,18 @@ test('the page reads record lines with the game\'s own reader', async (env) => (
       if (show(read.winning) !== show(c.winning)) faults.push(`${c.line}: winning ${show(read.winning)}`);
     }
     return faults;
+  }),
+}));
+
+// The page offers the languages of the game's own table, in its order,
+// each toggle with its text.
+test('the page\'s language toggles are the game\'s languages', async (env) => ({
+  faults: await withSeededPage(env, null, async (page) => {
+    await waitForReadOrEnd(page);
+    const toggles = await page.$$eval('#language button',
+      (buttons) => buttons.map((button) => ({ code: button.dataset.lang, toggle: button.textContent })));
+    const [shown, spoken] = [toggles, LANGUAGES].map((list) => JSON.stringify(list));
+    return shown === spoken ? [] : [`toggles ${shown}, the game speaks ${spoken}`];
   }),
 }));
 

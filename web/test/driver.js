@@ -6,6 +6,7 @@ const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('../tools/serve.js');
+const { compareRun, runResult } = require('./runs.js');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -204,6 +205,20 @@ function testArguments(script, names) {
   return values.slice(0, names.length);
 }
 
+// Two transcripts' games in a row, as a player types them: the first typed
+// and compared, Enter at its end, then the second typed and compared.
+// Gives the faults, each named by its game.
+async function typeTwoGames(page, first, second) {
+  const faults = [];
+  await typeKeys(page, first.input.toString('latin1'));
+  faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+  await typeKeys(page, second.input.toString('latin1'));
+  faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+  return faults;
+}
+
 function runTestsOrSay(label, tests, options) {
   runTests(label, tests, options).catch((error) => {
     console.log(`${label} could not run: ${error && error.stack || error}`);
@@ -223,6 +238,6 @@ const BOARD_SIZES = [
 
 module.exports = {
   BOARD_SIZES,
-  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd,
-  withPage,
+  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys,
+  typeTwoGames, waitForReadOrEnd, withPage,
 };

@@ -13,7 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  clickAnswer, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd, withPage,
+  clickAnswer, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
@@ -523,13 +523,7 @@ for (const c of STORAGE_CASES) {
     const second = loadTranscript('seed-carried');
     return {
       faults: await withPageAt(env, { init: c.init }, async (page) => {
-        const faults = [];
-        await typeKeys(page, first.input.toString('latin1'));
-        faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
-        await page.keyboard.press('Enter');
-        await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
-        await typeKeys(page, second.input.toString('latin1'));
-        faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+        const faults = await typeTwoGames(page, first, second);
         const note = await page.$eval('#storage-note', (p) => (p.hidden ? null : p.textContent));
         if (c.lost && !(note && /no es conservarà quan tanques la pàgina/.test(note))) {
           faults.push(`no line says the sequence is lost: ${JSON.stringify(note)}`);

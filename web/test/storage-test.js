@@ -12,7 +12,7 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { launchBrowser, runTestsOrSay, testArguments, testList, typeKeys } = require('./driver.js');
+const { launchBrowser, runTestsOrSay, testArguments, testList, typeKeys, typeTwoGames } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
@@ -218,12 +218,7 @@ for (const c of REFUSALS) {
                                        document.getElementById('offline-note').textContent !== '');
       const first = loadTranscript('seed-missing');
       const second = loadTranscript('seed-carried');
-      await typeKeys(page, first.input.toString('latin1'));
-      faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
-      await page.keyboard.press('Enter');
-      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
-      await typeKeys(page, second.input.toString('latin1'));
-      faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+      faults.push(...await typeTwoGames(page, first, second));
       const notes = () => page.evaluate(() => ({
         storage: document.getElementById('storage-note').hidden ? null : document.getElementById('storage-note').textContent,
         offline: document.getElementById('offline-note').textContent,
