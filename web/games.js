@@ -93,6 +93,21 @@ function createControls(page, { undoButton, shareButton, linkField }) {
   return { typed, waiting };
 }
 
+// The viewer of a shared game, whose "continue" plays it on from the move
+// shown with the record's seed file, in memory only.
+function sharedGameViewer(page, note) {
+  const byId = (id) => document.getElementById(id);
+  return createViewer({
+    board: page.board, panel: byId('viewer'), previous: byId('previous'), next: byId('next'), goOn: byId('continue'), note,
+  }, {
+    words: page.words,
+    playOn: (game, answers) => {
+      page.start({ seed: game.seed, inMemory: true, keys: answers.map((data) => ({ at: null, data })) });
+      page.keysToTerminal();
+    },
+  });
+}
+
 // `page`: board, words(), question(), current() (the run), start(again),
 // type(data), keysToTerminal(), showNothing() (a shared game is viewed).
 export function createRecords(page) {
@@ -103,15 +118,7 @@ export function createRecords(page) {
   const note = byId('record-note');
   const linkField = { note, field: byId('share-field'), input: byId('share-link') };
   const controls = createControls(page, { undoButton, shareButton, linkField });
-  const viewer = createViewer({
-    board: page.board, panel: byId('viewer'), previous: byId('previous'), next: byId('next'), goOn: byId('continue'), note,
-  }, {
-    words: page.words,
-    playOn: (game, answers) => {
-      page.start({ seed: game.seed, inMemory: true, keys: answers.map((data) => ({ at: null, data })) });
-      page.keysToTerminal();
-    },
-  });
+  const viewer = sharedGameViewer(page, note);
 
   function leave() {
     viewer.close();
