@@ -82,8 +82,33 @@ constexpr bool namesEveryLevelAndReason(const Dialogue& says) {
 static_assert(namesEveryLevelAndReason(CATALAN) && namesEveryLevelAndReason(ENGLISH),
               "a level or a reason without its line");
 
+// One row per language; the first is the default. The page's build reads
+// the rows as written here: one a line, code and toggle in quotes.
+constexpr std::array LANGUAGES = {
+    LanguageRow{Language::Catalan, "ca", "CA", &CATALAN},
+    LanguageRow{Language::English, "en", "EN", &ENGLISH},
+};
+
+// dialogueIn finds a language's row by its place.
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < LANGUAGES.size(); ++i) {
+        if (LANGUAGES[i].language != static_cast<Language>(i)) return false;
+    }
+    return true;
+}
+static_assert(inEnumOrder(), "the languages' rows must follow the enum's order");
+
 }  // namespace
 
+std::span<const LanguageRow> languages() { return LANGUAGES; }
+
+const LanguageRow* languageCoded(std::string_view code) {
+    for (const LanguageRow& row : LANGUAGES) {
+        if (row.code == code) return &row;
+    }
+    return nullptr;
+}
+
 const Dialogue& dialogueIn(Language language) {
-    return language == Language::English ? ENGLISH : CATALAN;
+    return *LANGUAGES.at(static_cast<std::size_t>(language)).says;
 }

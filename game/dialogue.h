@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "game/events.h"
@@ -42,6 +43,20 @@ struct Dialogue {
     // --why, after each computer move: one line per Reason, in its order.
     std::array<std::string_view, REASON_COUNT> reasons;
 };
+
+// Every language the game speaks, one row each, in the order of the enum:
+// the option parser, the usage, the tests and the page's toggles all read
+// this table (the page's build reads it from game/dialogue.cpp).
+struct LanguageRow {
+    Language language;
+    std::string_view code;    // --lang's value and the page's lang
+    std::string_view toggle;  // the page's button for it
+    const Dialogue* says;
+};
+
+std::span<const LanguageRow> languages();
+// The row of --lang's value `code`; nullptr for a code the game does not speak.
+const LanguageRow* languageCoded(std::string_view code);
 
 const Dialogue& dialogueIn(Language language);
 

@@ -22,19 +22,21 @@ enum class Ending {
     EndOfInput,   // the input ended, or a failure report stopped the run
 };
 
+// Each call does nothing unless a listener has a use for it, so that a
+// listener says only what it hears and a new event needs no empty answers.
 struct GameListener {
     // Just before each read of an answer, a read made again included.
-    virtual void asked(Question question) = 0;
-    virtual void dropped(Side side, Column column, int row) = 0;
-    virtual void refusedFullColumn(Column column) = 0;
+    virtual void asked(Question) {}
+    virtual void dropped(Side, Column, int) {}
+    virtual void refusedFullColumn(Column) {}
     // `cells`: the four winning cells for a win, none otherwise.
-    virtual void ended(Ending ending, std::span<const CellPlace> cells) = 0;
+    virtual void ended(Ending, std::span<const CellPlace>) {}
     // With --hint: the column the computer would play in the human's place
     // (0: none stands out), where the hint line is written, before the
     // column question.
-    virtual void hinted(Column column) = 0;
+    virtual void hinted(Column) {}
     // With --why: the reason of the computer's move, just after its drop.
-    virtual void explained(Reason reason) = 0;
+    virtual void explained(Reason) {}
 
 protected:
     ~GameListener() = default;

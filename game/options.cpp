@@ -11,19 +11,23 @@
 
 namespace {
 
-// The usage, around the seed file's name: the synopsis first, one line per
-// form, then one line per option. The man page's synopsis is held to it by
-// the tests.
-constexpr std::string_view USAGE_BEFORE_SEED_FILE =
-    "Usage: vintorla [--lang=ca|en] [--hint] [--why] [--record FILE]\n"
-    "       vintorla [--lang=ca|en] [--hint] [--why] --replay FILE [N]\n"
-    "       vintorla --help | --version\n"
+// The usage, in pieces around the languages' codes (from their table) and
+// the seed file's name: the synopsis first, one line per form, then one
+// line per option. The man page's synopsis is held to it by the tests.
+constexpr std::string_view USAGE_SYNOPSIS_START = "Usage: vintorla ";
+constexpr std::string_view USAGE_SYNOPSIS_INDENT = "       vintorla ";
+constexpr std::string_view USAGE_RECORD_FORM = " [--hint] [--why] [--record FILE]\n";
+constexpr std::string_view USAGE_REPLAY_FORM = " [--hint] [--why] --replay FILE [N]\n";
+constexpr std::string_view USAGE_ALONE_FORM = "--help | --version\n";
+constexpr std::string_view USAGE_ABOUT =
     "\n"
     "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"
     "a dialogue on the terminal, in Catalan; --lang=en plays it in English\n"
     "(--lang=ca, the default, in Catalan).\n"
-    "\n"
-    "  --lang=ca|en   the dialogue's language (also --lang ca, --lang en)\n"
+    "\n";
+constexpr std::string_view USAGE_LANGUAGE = "   the dialogue's language (also ";
+constexpr std::string_view USAGE_OPTIONS =
+    ")\n"
     "  --hint         before each column prompt, the column the computer would play\n"
     "  --why          after each computer move, why it played there\n"
     "  --record FILE  adds a line to FILE for each game that ends in a win or a draw\n"
@@ -43,14 +47,16 @@ constexpr std::string_view USAGE_AFTER_SEED_FILE =
     "written or when the replay parts from its record; 2 for a wrong argument,\n"
     "or a record file or record that cannot be had.\n";
 
+// "--lang=ca|en": every code of the languages' table.
+void writeLanguageChoice(std::ostream& stream) {
+    stream << "--lang=";
+    for (const LanguageRow& row : languages()) stream << (&row == languages().data() ? "" : "|") << row.code;
+}
+
 bool setLanguage(Options& options, std::string_view code) {
-    if (code == "ca") {
-        options.settings.language = Language::Catalan;
-    } else if (code == "en") {
-        options.settings.language = Language::English;
-    } else {
-        return false;
-    }
+    const LanguageRow* row = languageCoded(code);
+    if (row == nullptr) return false;
+    options.settings.language = row->language;
     return true;
 }
 
@@ -142,7 +148,15 @@ Options refused(Fault fault, std::string_view option, std::string_view argument)
 }
 
 void writeUsage(std::ostream& stream) {
-    stream << USAGE_BEFORE_SEED_FILE << SEED_FILE_NAME << USAGE_AFTER_SEED_FILE << std::flush;
+    stream << USAGE_SYNOPSIS_START << '[';
+    writeLanguageChoice(stream);
+    stream << ']' << USAGE_RECORD_FORM << USAGE_SYNOPSIS_INDENT << '[';
+    writeLanguageChoice(stream);
+    stream << ']' << USAGE_REPLAY_FORM << USAGE_SYNOPSIS_INDENT << USAGE_ALONE_FORM << USAGE_ABOUT << "  ";
+    writeLanguageChoice(stream);
+    stream << USAGE_LANGUAGE;
+    for (const LanguageRow& row : languages()) stream << (&row == languages().data() ? "" : ", ") << "--lang " << row.code;
+    stream << USAGE_OPTIONS << SEED_FILE_NAME << USAGE_AFTER_SEED_FILE << std::flush;
 }
 
 void writeFault(std::ostream& stream, const WrongArgument& wrong) {

@@ -37,6 +37,9 @@ inline constexpr std::string_view RECORD_VERSION = "vintorla1";
 inline constexpr std::string_view LINK_MARK = "#game=";
 inline constexpr std::size_t SEED_CONTENT_LIMIT = MEMORY_FILE_SIZE;
 inline constexpr std::size_t MOVE_LIMIT = BOARD_ROWS * BOARD_COLUMNS;
+// The fields of a line, one space between each: the version word, then
+// level, first, seed, moves and result.
+inline constexpr std::size_t RECORD_FIELDS = 6;
 
 enum class Player { Human, Computer };
 enum class Result { HumanWon, ComputerWon, Draw };

@@ -32,11 +32,7 @@ public:
     // seed taken before is kept.
     void begin(const GameState& game);
 
-    void asked(Question) override {}
     void dropped(Side side, Column column, int row) override;
-    void refusedFullColumn(Column) override {}
-    void hinted(Column) override {}
-    void explained(Reason) override {}
     void ended(Ending ending, std::span<const CellPlace> cells) override;
 
     // True once the game ended in a win or a draw: the record is whole.

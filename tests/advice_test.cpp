@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Each reason has its own line in each language, and the hint lines are
 // none of the game's other records.
 TEST(AdviceWords, EveryReasonHasADistinctLine) {
-    for (Language language : {Language::Catalan, Language::English}) {
-        const Dialogue& says = dialogueIn(language);
+    for (const LanguageRow& row : languages()) {
+        const Dialogue& says = *row.says;
         const auto records = recordsOf(says);
         for (std::string_view line : records) {
             EXPECT_EQ(std::count(records.begin(), records.end(), line), 1) << line;

@@ -28,8 +28,8 @@ bool isCp437Text(std::string_view text) {
 }
 
 TEST(Dialogue, EveryRecordIsOneLineOfCodePage437) {
-    for (Language language : {Language::Catalan, Language::English}) {
-        for (std::string_view record : recordsOf(dialogueIn(language))) {
+    for (const LanguageRow& row : languages()) {
+        for (std::string_view record : recordsOf(*row.says)) {
             EXPECT_FALSE(record.empty()) << "an empty record is the game flow's, not the table's";
             EXPECT_LE(record.size(), static_cast<std::size_t>(RECORD_WIDTH - 1)) << record;
             EXPECT_TRUE(isCp437Text(record)) << record;
@@ -57,8 +57,8 @@ TEST(Dialogue, EnglishRecordsKeepTheCatalanIndentation) {
 // The menu has one line for each level, numbered in order, all in one
 // column, in every language.
 TEST(Dialogue, MenuNumbersEveryLevelInOrder) {
-    for (Language language : {Language::Catalan, Language::English}) {
-        const Dialogue& says = dialogueIn(language);
+    for (const LanguageRow& row : languages()) {
+        const Dialogue& says = *row.says;
         const std::size_t column = leadingBlanks(says.levels[0]);
         for (int level = 1; level <= HIGHEST_LEVEL; ++level) {
             const std::string_view line = says.levels[static_cast<std::size_t>(level - 1)];

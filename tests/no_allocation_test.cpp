@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <sstream>
 
@@ -127,14 +128,17 @@ TEST(NoAllocation, TheStepCountsFollowTheGates) {
 // end, and writing the line, touch no heap.
 TEST(NoAllocation, KeepingARecordAllocatesNothing) {
     GameState game;
-    game.difficultyLevel = 2147483647;
+    game.difficultyLevel = std::numeric_limits<decltype(GameRecord::level)>::max();
     GameRecorder recorder;
     recorder.record().seedFileExists = true;
     recorder.record().seedLength = SEED_CONTENT_LIMIT;
     RecordLine line{};
     const long before = allocations.load();
     recorder.begin(game);
-    for (int i = 0; i < 42; ++i) recorder.dropped(i % 2 == 0 ? Side::Computer : Side::Human, 1 + i % 7, 1 + i / 7);
+    // Every cell filled, column by column along the rows.
+    for (int i = 0; i < static_cast<int>(MOVE_LIMIT); ++i) {
+        recorder.dropped(i % 2 == 0 ? Side::Computer : Side::Human, 1 + i % BOARD_COLUMNS, 1 + i / BOARD_COLUMNS);
+    }
     recorder.ended(Ending::ComputerWon, {});
     const std::string_view written = writeRecordLine(recorder.record(), line);
     EXPECT_EQ(allocations.load() - before, 0);

@@ -68,6 +68,23 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayCase{"CatalanInTwoWords", {"--lang", "ca"}, CA}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// Every language of the table is played by its code, joined or as the
+// next argument, and its table is the dialogue's.
+TEST(CommandLine, PlaysEveryLanguageOfTheTable) {
+    ASSERT_GE(languages().size(), 2U);
+    EXPECT_EQ(languages().front().language, RunSettings{}.language) << "the first row is the default";
+    for (const LanguageRow& row : languages()) {
+        const std::string joined = "--lang=" + std::string(row.code);
+        const std::string code(row.code);
+        EXPECT_EQ(answer({joined.c_str()}).options.settings.language, row.language) << row.code;
+        EXPECT_EQ(answer({"--lang", code.c_str()}).options.settings.language, row.language) << row.code;
+        EXPECT_EQ(&dialogueIn(row.language), row.says) << row.code;
+        EXPECT_EQ(languageCoded(row.code), &row);
+    }
+    EXPECT_EQ(languageCoded("fr"), nullptr);
+    EXPECT_EQ(languageCoded(""), nullptr);
+}
+
 struct AnsweredCase {
     const char* name;
     std::vector<const char*> arguments;
@@ -341,6 +358,22 @@ TEST(Usage, ManSynopsisIsReadAsFormatted) {
     EXPECT_EQ(error, "");
     manSynopsis(".SH SYNOPSIS\n.SY vintorla\n", error);
     EXPECT_NE(error, "");
+}
+
+// The usage and the man page name every language of the table.
+TEST(Usage, NamesEveryLanguage) {
+    const auto page = readWholeFile(MAN_PAGE);
+    ASSERT_TRUE(page) << MAN_PAGE;
+    std::string man = *page;
+    for (std::size_t at; (at = man.find("\\-")) != std::string::npos;) man.replace(at, 2, "-");
+    std::string choice = "--lang=";
+    for (const LanguageRow& row : languages()) {
+        choice += (&row == languages().data() ? "" : "|") + std::string(row.code);
+        EXPECT_NE(usage().find("--lang " + std::string(row.code)), std::string::npos) << row.code;
+        EXPECT_NE(man.find("--lang=" + std::string(row.code)), std::string::npos) << row.code;
+    }
+    EXPECT_NE(usage().find("[" + choice + "]"), std::string::npos) << choice;
+    EXPECT_NE(man.find("[ " + choice + " ]"), std::string::npos) << choice;
 }
 
 // The man page's OPTIONS name every option of the table, by its short name

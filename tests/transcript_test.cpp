@@ -127,10 +127,10 @@ std::vector<std::string> catalanCases() {
     return cases;
 }
 
-// English output turned back into Catalan: every line that is an English
-// record becomes its Catalan record.
-std::string inCatalan(const std::string& englishOutput) {
-    const auto english = recordsOf(dialogueIn(Language::English));
+// Output in another language turned back into Catalan: every line that is
+// one of its records becomes the Catalan record.
+std::string inCatalan(const std::string& englishOutput, const Dialogue& says) {
+    const auto english = recordsOf(says);
     const auto catalan = recordsOf(dialogueIn(Language::Catalan));
     std::string result;
     std::size_t from = 0;
@@ -146,31 +146,32 @@ std::string inCatalan(const std::string& englishOutput) {
     return result;
 }
 
-class InEnglish : public ::testing::TestWithParam<std::string> {};
+class InEveryLanguage : public ::testing::TestWithParam<std::string> {};
 
 // The words are all that the language changes: the same input gives the
-// same game, status and seed file, and the Catalan bytes once the English
-// records are put back.
-TEST_P(InEnglish, PlaysTheSameGame) {
+// same game, status and seed file in every language of the table, and the
+// Catalan bytes once its records are put back.
+TEST_P(InEveryLanguage, PlaysTheSameGame) {
     const fs::path dir = GetParam();
     const auto input = readFile(dir / "input");
     ASSERT_TRUE(input);
     const auto seed = readFile(dir / "seed-before");
     ScratchDirectory catalanScratch;
-    ScratchDirectory englishScratch;
-    if (seed) {
-        catalanScratch.write(SEED_FILE_NAME, *seed);
-        englishScratch.write(SEED_FILE_NAME, *seed);
-    }
+    if (seed) catalanScratch.write(SEED_FILE_NAME, *seed);
     const Session catalan = playSession(*input, catalanScratch, Language::Catalan);
-    const Session english = playSession(*input, englishScratch, Language::English);
-    EXPECT_NE(english.output, catalan.output) << "every run writes the title screen, in its language";
-    EXPECT_EQ(english.status, catalan.status);
-    EXPECT_EQ(englishScratch.read(SEED_FILE_NAME), catalanScratch.read(SEED_FILE_NAME));
-    const std::string backInCatalan = inCatalan(english.output);
-    EXPECT_TRUE(backInCatalan == catalan.output) << firstDifference(catalan.output, backInCatalan);
+    ASSERT_EQ(languages().front().language, Language::Catalan);
+    for (const LanguageRow& row : languages().subspan(1)) {
+        ScratchDirectory otherScratch;
+        if (seed) otherScratch.write(SEED_FILE_NAME, *seed);
+        const Session other = playSession(*input, otherScratch, row.language);
+        EXPECT_NE(other.output, catalan.output) << row.code << ": every run writes the title screen, in its language";
+        EXPECT_EQ(other.status, catalan.status) << row.code;
+        EXPECT_EQ(otherScratch.read(SEED_FILE_NAME), catalanScratch.read(SEED_FILE_NAME)) << row.code;
+        const std::string backInCatalan = inCatalan(other.output, *row.says);
+        EXPECT_TRUE(backInCatalan == catalan.output) << row.code << ": " << firstDifference(catalan.output, backInCatalan);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(CatalanInputs, InEnglish, ::testing::ValuesIn(catalanCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(CatalanInputs, InEveryLanguage, ::testing::ValuesIn(catalanCases()), caseName);
 
 }  // namespace

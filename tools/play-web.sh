@@ -8,4 +8,4 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/web/setup.sh"
 install_missing "to build the page" "${WEB_NEEDS[@]}"
 run_stage web-build "Building the page" web_build
-exec node "$top/web/serve.js" "$top/build/web/site" "${VINTORLA_WEB_PORT:-8080}"
+exec node "$top/web/tools/serve.js" "$top/build/web/site" "${VINTORLA_WEB_PORT:-8080}"

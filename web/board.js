@@ -4,178 +4,188 @@
 // carries a "!" as on the text screen, and the winning four a white centre.
 // A tap or click anywhere in a column, or Enter or Space on the column that
 // the arrow keys have chosen, asks to play it; a full column cannot be.
-'use strict';
+export const COLUMNS = 7;
+export const ROWS = 6;
 
-self.vintorlaPage = self.vintorlaPage || {};
-self.vintorlaPage.board = (() => {
-  const COLUMNS = 7;
-  const ROWS = 6;
-
-  function create(grid, { play }) {
-    let words = null;
-    let tappable = false;
-    let cursor = 4;
-    const pieces = [];  // pieces[column][row]: null, 'human' or 'computer'
-    const won = new Set();
-    let last = null;    // the computer's last move, as "column,row"
-    let hinted = null;  // the column the hint marks, its landing cell a ghost
-    const cells = [];   // cells[column][row]
-    const heads = [];
-
-    // The column numbers stand over the board, out of the grid's rows: each
-    // cell says its own column.
-    const headRow = document.createElement('div');
-    headRow.className = 'heads';
-    headRow.setAttribute('aria-hidden', 'true');
+// The grid's elements: the column numbers over the board, out of the grid's
+// rows (each cell says its own column), then the rows from the top.
+function buildGrid(grid) {
+  const cells = [];  // cells[column][row]
+  const heads = [];
+  const headRow = document.createElement('div');
+  headRow.className = 'heads';
+  headRow.setAttribute('aria-hidden', 'true');
+  for (let column = 1; column <= COLUMNS; ++column) {
+    const head = document.createElement('div');
+    head.className = 'head';
+    head.dataset.column = String(column);
+    head.textContent = String(column);
+    headRow.appendChild(head);
+    heads[column] = head;
+    cells[column] = [];
+  }
+  grid.appendChild(headRow);
+  for (let row = ROWS; row >= 1; --row) {
+    const line = document.createElement('div');
+    line.setAttribute('role', 'row');
+    line.className = 'row';
     for (let column = 1; column <= COLUMNS; ++column) {
-      const head = document.createElement('div');
-      head.className = 'head';
-      head.dataset.column = String(column);
-      head.textContent = String(column);
-      headRow.appendChild(head);
-      heads[column] = head;
-      pieces[column] = [];
-      cells[column] = [];
+      const cell = document.createElement('div');
+      cell.setAttribute('role', 'gridcell');
+      cell.className = 'cell';
+      cell.id = `cell-${column}-${row}`;
+      cell.dataset.column = String(column);
+      cell.dataset.row = String(row);
+      line.appendChild(cell);
+      cells[column][row] = cell;
     }
-    grid.appendChild(headRow);
-    for (let row = ROWS; row >= 1; --row) {
-      const line = document.createElement('div');
-      line.setAttribute('role', 'row');
-      line.className = 'row';
-      for (let column = 1; column <= COLUMNS; ++column) {
-        const cell = document.createElement('div');
-        cell.setAttribute('role', 'gridcell');
-        cell.className = 'cell';
-        cell.id = `cell-${column}-${row}`;
-        cell.dataset.column = String(column);
-        cell.dataset.row = String(row);
-        line.appendChild(cell);
-        cells[column][row] = cell;
-        pieces[column][row] = null;
-      }
-      grid.appendChild(line);
-    }
+    grid.appendChild(line);
+  }
+  return { cells, heads };
+}
 
-    const height = (column) => pieces[column].filter((piece) => piece !== null).length;
-    const isFull = (column) => height(column) === ROWS;
-
-    function label(column, row) {
-      const piece = pieces[column][row];
-      const parts = [piece === null ? words.empty : words[piece]];
-      const at = `${column},${row}`;
-      if (at === last) parts.push(words.lastMove);
-      if (won.has(at)) parts.push(words.winning);
-      if (column === hinted && row === height(column) + 1) parts.push(words.hintHere);
-      return words.cell(column, row, parts.join(', '));
-    }
-
-    function drawCell(column, row) {
-      const cell = cells[column][row];
-      const piece = pieces[column][row];
-      const at = `${column},${row}`;
-      cell.classList.toggle('human', piece === 'human');
-      cell.classList.toggle('computer', piece === 'computer');
-      cell.classList.toggle('last', at === last);
-      cell.classList.toggle('won', won.has(at));
-      cell.classList.toggle('hinted', column === hinted);
-      cell.classList.toggle('ghost', column === hinted && row === height(column) + 1);
-      if (words) cell.setAttribute('aria-label', label(column, row));
-    }
-
-    function drawColumn(column) {
-      for (let row = 1; row <= ROWS; ++row) drawCell(column, row);
-      const full = isFull(column);
-      heads[column].classList.toggle('full', full);
-      heads[column].classList.toggle('hinted', column === hinted);
-      heads[column].classList.toggle('last', last !== null && last.startsWith(`${column},`));
-      for (let row = 1; row <= ROWS; ++row) cells[column][row].classList.toggle('full', full);
-    }
-
-    // The keyboard's cell: where the column's next piece would land, or its
-    // top when it is full.
-    function showCursor() {
-      for (let column = 1; column <= COLUMNS; ++column) {
-        for (let row = 1; row <= ROWS; ++row) cells[column][row].classList.toggle('cursor', column === cursor);
-      }
-      const row = Math.min(height(cursor) + 1, ROWS);
-      grid.setAttribute('aria-activedescendant', cells[cursor][row].id);
-    }
-
-    function drawAll() {
-      for (let column = 1; column <= COLUMNS; ++column) drawColumn(column);
-      showCursor();
-    }
-
-    function ask(column, pointer) {
-      if (!tappable || isFull(column)) return;
-      play(column, pointer);
-    }
-
-    grid.addEventListener('click', (event) => {
-      const target = event.target.closest('[data-column]');
-      if (!target) return;
-      cursor = Number(target.dataset.column);
-      showCursor();
-      // The second click of a double click is the same tap.
-      if (event.detail > 1) return;
-      ask(cursor, event.detail > 0);
-    });
-
-    grid.addEventListener('keydown', (event) => {
-      const moves = { ArrowLeft: cursor - 1, ArrowRight: cursor + 1, Home: 1, End: COLUMNS };
-      if (event.key in moves) {
-        cursor = Math.min(COLUMNS, Math.max(1, moves[event.key]));
-        showCursor();
-      } else if (event.key === 'Enter' || event.key === ' ') {
-        if (!event.repeat) ask(cursor, false);
-      } else {
-        return;
-      }
-      event.preventDefault();
-    });
-
-    return {
-      setWords(next) {
-        words = next;
-        drawAll();
-      },
-      // Only at the column question.
-      setTappable(on) {
-        tappable = on;
-        grid.classList.toggle('tappable', on);
-      },
-      clear() {
-        for (let column = 1; column <= COLUMNS; ++column) pieces[column].fill(null);
-        won.clear();
-        last = null;
-        hinted = null;
-        cursor = 4;
-        drawAll();
-      },
-      drop({ side, column, row }) {
-        pieces[column][row] = side;
-        if (side === 'computer') {
-          const before = last;
-          last = `${column},${row}`;
-          if (before !== null) drawColumn(Number(before.split(',')[0]));
-        }
-        drawColumn(column);
-        showCursor();
-      },
-      win(winning) {
-        for (const { column, row } of winning) won.add(`${column},${row}`);
-        for (const { column } of winning) drawColumn(column);
-      },
-      // The hint's column marked (null: none).
-      hint(column) {
-        const before = hinted;
-        hinted = column;
-        if (before !== null) drawColumn(before);
-        if (column !== null) drawColumn(column);
-      },
-      isFull,
-    };
+class Board {
+  constructor(grid, { play }) {
+    this.grid = grid;
+    this.play = play;
+    this.words = null;
+    this.tappable = false;
+    this.cursor = 4;
+    this.pieces = [];  // pieces[column][row]: null, 'human' or 'computer'
+    this.won = new Set();
+    this.last = null;    // the computer's last move, as "column,row"
+    this.hinted = null;  // the column the hint marks, its landing cell a ghost
+    ({ cells: this.cells, heads: this.heads } = buildGrid(grid));
+    for (let column = 1; column <= COLUMNS; ++column) this.pieces[column] = new Array(ROWS + 1).fill(null);
+    grid.addEventListener('click', (event) => this.clicked(event));
+    grid.addEventListener('keydown', (event) => this.keyDown(event));
   }
 
-  return { create, COLUMNS, ROWS };
-})();
+  height(column) { return this.pieces[column].filter((piece) => piece !== null).length; }
+
+  isFull(column) { return this.height(column) === ROWS; }
+
+  label(column, row) {
+    const { words } = this;
+    const piece = this.pieces[column][row];
+    const parts = [piece === null ? words.empty : words[piece]];
+    const at = `${column},${row}`;
+    if (at === this.last) parts.push(words.lastMove);
+    if (this.won.has(at)) parts.push(words.winning);
+    if (column === this.hinted && row === this.height(column) + 1) parts.push(words.hintHere);
+    return words.cell(column, row, parts.join(', '));
+  }
+
+  drawCell(column, row) {
+    const cell = this.cells[column][row];
+    const piece = this.pieces[column][row];
+    const at = `${column},${row}`;
+    cell.classList.toggle('human', piece === 'human');
+    cell.classList.toggle('computer', piece === 'computer');
+    cell.classList.toggle('last', at === this.last);
+    cell.classList.toggle('won', this.won.has(at));
+    cell.classList.toggle('hinted', column === this.hinted);
+    cell.classList.toggle('ghost', column === this.hinted && row === this.height(column) + 1);
+    if (this.words) cell.setAttribute('aria-label', this.label(column, row));
+  }
+
+  drawColumn(column) {
+    for (let row = 1; row <= ROWS; ++row) this.drawCell(column, row);
+    const full = this.isFull(column);
+    const head = this.heads[column];
+    head.classList.toggle('full', full);
+    head.classList.toggle('hinted', column === this.hinted);
+    head.classList.toggle('last', this.last !== null && this.last.startsWith(`${column},`));
+    for (let row = 1; row <= ROWS; ++row) this.cells[column][row].classList.toggle('full', full);
+  }
+
+  // The keyboard's cell: where the column's next piece would land, or its
+  // top when it is full.
+  showCursor() {
+    for (let column = 1; column <= COLUMNS; ++column) {
+      for (let row = 1; row <= ROWS; ++row) this.cells[column][row].classList.toggle('cursor', column === this.cursor);
+    }
+    const row = Math.min(this.height(this.cursor) + 1, ROWS);
+    this.grid.setAttribute('aria-activedescendant', this.cells[this.cursor][row].id);
+  }
+
+  drawAll() {
+    for (let column = 1; column <= COLUMNS; ++column) this.drawColumn(column);
+    this.showCursor();
+  }
+
+  ask(column, pointer) {
+    if (!this.tappable || this.isFull(column)) return;
+    this.play(column, pointer);
+  }
+
+  clicked(event) {
+    const target = event.target.closest('[data-column]');
+    if (!target) return;
+    this.cursor = Number(target.dataset.column);
+    this.showCursor();
+    // The second click of a double click is the same tap.
+    if (event.detail > 1) return;
+    this.ask(this.cursor, event.detail > 0);
+  }
+
+  keyDown(event) {
+    const moves = { ArrowLeft: this.cursor - 1, ArrowRight: this.cursor + 1, Home: 1, End: COLUMNS };
+    if (event.key in moves) {
+      this.cursor = Math.min(COLUMNS, Math.max(1, moves[event.key]));
+      this.showCursor();
+    } else if (event.key === 'Enter' || event.key === ' ') {
+      if (!event.repeat) this.ask(this.cursor, false);
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
+  setWords(next) {
+    this.words = next;
+    this.drawAll();
+  }
+
+  // Only at the column question.
+  setTappable(on) {
+    this.tappable = on;
+    this.grid.classList.toggle('tappable', on);
+  }
+
+  clear() {
+    for (let column = 1; column <= COLUMNS; ++column) this.pieces[column].fill(null);
+    this.won.clear();
+    this.last = null;
+    this.hinted = null;
+    this.cursor = 4;
+    this.drawAll();
+  }
+
+  drop({ side, column, row }) {
+    this.pieces[column][row] = side;
+    if (side === 'computer') {
+      const before = this.last;
+      this.last = `${column},${row}`;
+      if (before !== null) this.drawColumn(Number(before.split(',')[0]));
+    }
+    this.drawColumn(column);
+    this.showCursor();
+  }
+
+  win(winning) {
+    for (const { column, row } of winning) this.won.add(`${column},${row}`);
+    for (const { column } of winning) this.drawColumn(column);
+  }
+
+  // The hint's column marked (null: none).
+  hint(column) {
+    const before = this.hinted;
+    this.hinted = column;
+    if (before !== null) this.drawColumn(before);
+    if (column !== null) this.drawColumn(column);
+  }
+}
+
+// `play(column, pointer)` is called for a tap on a column that can be played.
+export const create = (grid, handlers) => new Board(grid, handlers);

@@ -1,10 +1,7 @@
-// The languages the page offers, in the order of their toggles: the code the
-// page and its words go by, the toggle's text, and the options that run the
-// game in it. The first is the default.
-'use strict';
+// The languages the page offers, in the order of their toggles, the first
+// the default: the build writes them here from the game's own table of
+// languages (game/dialogue.cpp), each {code, toggle}.
+const ROWS = '@LANGUAGES@';
 
-self.vintorlaPage = self.vintorlaPage || {};
-self.vintorlaPage.languages = [
-  { code: 'ca', toggle: 'CA', args: [] },
-  { code: 'en', toggle: 'EN', args: ['--lang=en'] },
-];
+// `args`: the options that run the game in it (none for the default).
+export const LANGUAGES = ROWS.map((row, i) => ({ ...row, args: i === 0 ? [] : [`--lang=${row.code}`] }));

@@ -3,7 +3,9 @@
 // types; every byte written goes to the page as soon as the game flushes.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <iostream>
 #include <istream>
 #include <optional>
@@ -12,6 +14,8 @@
 #include <streambuf>
 
 #include "game/options.h"
+#include "game/record.h"
+#include "game/recorder.h"
 #include "game/run.h"
 
 // Up to `capacity` bytes of typed input, waiting while none is there: a
@@ -30,30 +34,26 @@ EM_JS(void, endOfRun, (int status), {
     Module.vintorlaEnded(status);
 });
 
-// The game's events, as plain objects for the page's board and its
-// announcements. `cells` holds row, column pairs; the end carries the level
-// as the game read it, for the page's record of the game. The hint (column 0: none
-// stands out) and the reason come only with --hint and --why.
-EM_JS(void, tellPage, (int kind, int a, int b, int c, const int* cells, int cellCount), {
+// The game's events, each a JSON object written by PageListener below: the
+// one description of their kinds and fields, which the page reads as they
+// come.
+EM_JS(void, tellPage, (const char* json, int length), {
     if (typeof Module.vintorlaEvent !== 'function') return;
-    const QUESTIONS = ['pause', 'level', 'firstMove', 'column'];
-    const ENDINGS = ['humanWon', 'computerWon', 'draw', 'ended', 'endOfInput'];
-    const REASONS = ['wins', 'blocksFour', 'blocksDoubleThreat', 'setsUpDoubleThreat', 'opening',
-                     'stackedThreat', 'forces', 'fillsStack', 'buildsLine', 'random'];
-    let event;
-    if (kind === 0) event = {type: 'ask', question: QUESTIONS[a]};
-    else if (kind === 1) event = {type: 'drop', side: a === 0 ? 'human' : 'computer', column: b, row: c};
-    else if (kind === 2) event = {type: 'full', column: a};
-    else if (kind === 4) event = {type: 'hint', column: a};
-    else if (kind === 5) event = {type: 'reason', reason: REASONS[a]};
-    else {
-        const list = [];
-        for (let i = 0; i < cellCount; ++i) {
-            list.push({row: HEAP32[(cells >> 2) + 2 * i], column: HEAP32[(cells >> 2) + 2 * i + 1]});
-        }
-        event = {type: 'end', result: ENDINGS[a], cells: list, level: b};
-    }
-    Module.vintorlaEvent(event);
+    Module.vintorlaEvent(JSON.parse(new TextDecoder().decode(HEAPU8.subarray(json, json + length))));
+});
+
+// The page's record reader is the game's own (game/record.h): the page puts
+// a line's bytes in Module.vintorlaRecordIn, calls _vintorlaReadRecord, and
+// finds the answer in Module.vintorlaRecordOut. The line's length is given
+// whole, so that a line too long for the buffer is known as such.
+EM_JS(int, takeRecordLine, (char* buffer, int capacity), {
+    const bytes = Module.vintorlaRecordIn;
+    HEAPU8.set(bytes.subarray(0, Math.min(bytes.length, capacity)), buffer);
+    return bytes.length;
+});
+
+EM_JS(void, giveRecordAnswer, (const char* json, int length), {
+    Module.vintorlaRecordOut = JSON.parse(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
 });
 
 namespace {
@@ -109,41 +109,251 @@ private:
     bool ended_ = false;
 };
 
+// The names the page knows the events' values by. A value without its
+// name does not compile (every switch names every value).
+constexpr std::string_view nameOf(Question question) {
+    switch (question) {
+    case Question::Pause: return "pause";
+    case Question::Level: return "level";
+    case Question::FirstMove: return "firstMove";
+    case Question::ColumnNumber: return "column";
+    }
+    return {};
+}
+
+constexpr std::string_view nameOf(Side side) {
+    switch (side) {
+    case Side::Human: return "human";
+    case Side::Computer: return "computer";
+    }
+    return {};
+}
+
+constexpr std::string_view nameOf(Ending ending) {
+    switch (ending) {
+    case Ending::HumanWon: return "humanWon";
+    case Ending::ComputerWon: return "computerWon";
+    case Ending::Draw: return "draw";
+    case Ending::EndedByZero: return "ended";
+    case Ending::EndOfInput: return "endOfInput";
+    }
+    return {};
+}
+
+constexpr std::string_view nameOf(Reason reason) {
+    switch (reason) {
+    case Reason::Wins: return "wins";
+    case Reason::BlocksFour: return "blocksFour";
+    case Reason::BlocksDoubleThreat: return "blocksDoubleThreat";
+    case Reason::SetsUpDoubleThreat: return "setsUpDoubleThreat";
+    case Reason::Opening: return "opening";
+    case Reason::StackedThreat: return "stackedThreat";
+    case Reason::Forces: return "forces";
+    case Reason::FillsStack: return "fillsStack";
+    case Reason::BuildsLine: return "buildsLine";
+    case Reason::Random: return "random";
+    }
+    return {};
+}
+
+// A JSON object written member by member into a fixed buffer (what does
+// not fit is cut, and the page's parse says so). Texts are escaped, each
+// byte outside printable ASCII as \u00XX: the page reads a text as one
+// character per byte, as it keeps the seed file.
+template <std::size_t N>
+class JsonText {
+public:
+    JsonText& open(char bracket) {
+        comma();
+        add({&bracket, 1});
+        fresh_ = true;
+        return *this;
+    }
+
+    JsonText& close(char bracket) {
+        add({&bracket, 1});
+        fresh_ = false;
+        return *this;
+    }
+
+    JsonText& key(std::string_view name) {
+        comma();
+        quoted(name);
+        add(":");
+        fresh_ = true;
+        return *this;
+    }
+
+    JsonText& text(std::string_view value) {
+        comma();
+        quoted(value);
+        return *this;
+    }
+
+    JsonText& number(int value) {
+        comma();
+        std::array<char, 12> digits{};
+        const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+        add(error == std::errc{} ? std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())) : "0");
+        return *this;
+    }
+
+    JsonText& null() {
+        comma();
+        add("null");
+        return *this;
+    }
+
+    // Empty again, for the next object.
+    JsonText& reset() {
+        size_ = 0;
+        fresh_ = true;
+        return *this;
+    }
+
+    JsonText& field(std::string_view name, std::string_view value) { return key(name).text(value); }
+    JsonText& field(std::string_view name, int value) { return key(name).number(value); }
+
+    // Cells as [{"row":R,"column":C},...].
+    JsonText& field(std::string_view name, std::span<const CellPlace> cells) {
+        key(name).open('[');
+        for (const CellPlace& cell : cells) open('{').field("row", cell.row).field("column", cell.column).close('}');
+        return close(']');
+    }
+
+    std::string_view view() const { return {text_.data(), size_}; }
+
+private:
+    // `value` in quotes, escaped.
+    void quoted(std::string_view value) {
+        add("\"");
+        for (const char ch : value) {
+            const auto byte = static_cast<unsigned char>(ch);
+            if (byte >= 0x20 && byte < 0x7f && ch != '"' && ch != '\\') {
+                add({&ch, 1});
+            } else {
+                constexpr std::string_view HEX = "0123456789abcdef";
+                const std::array<char, 6> escaped = {'\\', 'u', '0', '0', HEX[byte >> 4], HEX[byte & 0xf]};
+                add({escaped.data(), escaped.size()});
+            }
+        }
+        add("\"");
+    }
+
+    // Between two values or members of one object or array.
+    void comma() {
+        if (!fresh_ && size_ > 0) add(",");
+        fresh_ = false;
+    }
+
+    void add(std::string_view part) {
+        const std::size_t count = std::min(part.size(), text_.size() - size_);
+        std::copy_n(part.data(), count, text_.data() + size_);
+        size_ += count;
+    }
+
+    std::array<char, N> text_{};
+    std::size_t size_ = 0;
+    bool fresh_ = true;
+};
+
+// An event: its kind first ({"type":"drop","side":"human","column":4,"row":1}).
+using EventText = JsonText<RECORD_LINE_LIMIT * 6 + 512>;
+
+EventText& eventOf(EventText& json, std::string_view type) { return json.open('{').field("type", type); }
+
 // Tells the page what happens, after the bytes written before it, so that
-// the screen and the board keep one order.
+// the screen and the board keep one order. It keeps the game's record as
+// --record does, and a game that ends in a win or a draw tells the page its
+// line.
 class PageListener final : public GameListener {
 public:
     explicit PageListener(std::streambuf& output) : output_(output) {}
 
-    void asked(Question question) override { tell(0, static_cast<int>(question)); }
-    void dropped(Side side, Column column, int row) override { tell(1, side == Side::Human ? 0 : 1, column, row); }
-    void refusedFullColumn(Column column) override { tell(2, column); }
-    void hinted(Column column) override { tell(4, column); }
-    void explained(Reason reason) override { tell(5, static_cast<int>(reason)); }
-    void ended(Ending ending, std::span<const CellPlace> cells) override {
-        std::array<int, 8> pairs{};
-        std::size_t count = 0;
-        for (const CellPlace& cell : cells) {
-            if (count == 4) break;
-            pairs[2 * count] = cell.row;
-            pairs[2 * count + 1] = cell.column;
-            ++count;
-        }
-        output_.pubsync();
-        const int level = game != nullptr ? game->difficultyLevel : 0;
-        tellPage(3, static_cast<int>(ending), level, 0, pairs.data(), static_cast<int>(count));
+    // Before any draw: the content the game starts from.
+    void begin(Run& run) {
+        game_ = &run.game;
+        recordable_ = takeSeedContent(run.channel, recorder_.record()) == SeedTaken::Taken;
+        recorder_.begin(run.game);
     }
 
-    const GameState* game = nullptr;  // whose level the end reports
+    void asked(Question question) override { tell(eventOf(start(), "ask").field("question", nameOf(question))); }
+    void dropped(Side side, Column column, int row) override {
+        recorder_.dropped(side, column, row);
+        tell(eventOf(start(), "drop").field("side", nameOf(side)).field("column", column).field("row", row));
+    }
+    void refusedFullColumn(Column column) override { tell(eventOf(start(), "full").field("column", column)); }
+    // Column 0: no column stands out.
+    void hinted(Column column) override { tell(eventOf(start(), "hint").field("column", column)); }
+    void explained(Reason reason) override { tell(eventOf(start(), "reason").field("reason", nameOf(reason))); }
+    // With the level as the game read it, and the record's line once whole.
+    void ended(Ending ending, std::span<const CellPlace> cells) override {
+        recorder_.ended(ending, cells);
+        EventText& json = eventOf(start(), "end").field("result", nameOf(ending));
+        json.field("cells", cells.first(std::min<std::size_t>(cells.size(), 4)));
+        json.field("level", game_ != nullptr ? game_->difficultyLevel : 0);
+        if (recordable_ && recorder_.finished()) json.field("record", writeRecordLine(recorder_.record(), line_));
+        tell(json);
+    }
 
 private:
-    void tell(int kind, int a, int b = 0, int c = 0) {
+    EventText& start() { return event_.reset(); }
+
+    void tell(EventText& json) {
         output_.pubsync();
-        tellPage(kind, a, b, c, nullptr, 0);
+        const std::string_view text = json.close('}').view();
+        tellPage(text.data(), static_cast<int>(text.size()));
     }
 
     std::streambuf& output_;
+    const GameState* game_ = nullptr;
+    GameRecorder recorder_;
+    bool recordable_ = false;
+    RecordLine line_{};
+    EventText event_;
 };
+
+// A record line read for the page: {"record":{...},"cells":[...],"winning":[...]}
+// with every move's cell in play order ({"side","column","row"}) and the
+// winning four, or {"error":"version"} for another version's line,
+// {"error":"damaged","message":...} for anything else wrong.
+using RecordText = EventText;
+
+bool otherVersion(std::string_view line) {
+    const std::string_view word = line.substr(0, line.find(' '));
+    const std::string_view stem = RECORD_VERSION.substr(0, RECORD_VERSION.find_first_of("0123456789"));
+    if (!word.starts_with(stem) || word.size() == stem.size() || word == RECORD_VERSION) return false;
+    return std::all_of(word.begin() + static_cast<std::ptrdiff_t>(stem.size()), word.end(),
+                       [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+void writeRecordOf(RecordText& json, const GameRecord& record) {
+    json.key("record").open('{').field("level", record.level).field("first", playerWord(record.first));
+    json.key("seed");
+    if (record.seedFileExists) json.text(record.seedContent());
+    else json.null();
+    json.key("moves").open('[');
+    for (const Column column : record.playedMoves()) json.number(column);
+    json.close(']').field("result", resultWord(record.result)).close('}');
+    std::array<int, BOARD_COLUMNS + 1> heights{};
+    std::array<CellMask, 2> owned{};
+    json.key("cells").open('[');
+    for (std::size_t i = 0; i < record.moveCount; ++i) {
+        const Column column = record.moves[i];
+        const int row = ++heights[static_cast<std::size_t>(column)];
+        const Player player = record.playerOf(i);
+        owned[player == Player::Human ? 0 : 1] |= cellBit(row, column);
+        json.open('{').field("side", playerWord(player)).field("column", column).field("row", row).close('}');
+    }
+    json.close(']');
+    FourCells four{};
+    const bool won = record.result != Result::Draw &&
+                     findFourCells(owned[record.result == Result::HumanWon ? 0 : 1], four);
+    json.field("winning", won ? std::span<const CellPlace>(four) : std::span<const CellPlace>());
+}
+
+RecordText recordAnswer;
+std::array<char, RECORD_LINE_LIMIT> recordLine{};
 
 PageOutput pageOutput;
 TypedInput typedInput(pageOutput);
@@ -153,6 +363,25 @@ PageListener pageListener(pageOutput);
 Run theRun;  // all state lives for the whole run
 
 }  // namespace
+
+// The record line in Module.vintorlaRecordIn read, its answer put in
+// Module.vintorlaRecordOut (see writeRecordOf).
+extern "C" EMSCRIPTEN_KEEPALIVE void vintorlaReadRecord() {
+    const int length = takeRecordLine(recordLine.data(), static_cast<int>(recordLine.size()));
+    recordAnswer.reset().open('{');
+    const std::string_view line(recordLine.data(), std::min(static_cast<std::size_t>(length), recordLine.size()));
+    if (static_cast<std::size_t>(length) > recordLine.size()) {
+        recordAnswer.field("error", "damaged").field("message", "record: longer than a record can be");
+    } else if (const auto parsed = parseRecordLine(line); const auto* record = std::get_if<GameRecord>(&parsed)) {
+        writeRecordOf(recordAnswer, *record);
+    } else if (otherVersion(line)) {
+        recordAnswer.field("error", "version");
+    } else {
+        recordAnswer.field("error", "damaged").field("message", std::get<std::string>(parsed));
+    }
+    const std::string_view text = recordAnswer.close('}').view();
+    giveRecordAnswer(text.data(), static_cast<int>(text.size()));
+}
 
 // The page passes the player's language as the command line's --lang. It is
 // told the hint and the reason at every turn, to show when asked, and its
@@ -167,8 +396,8 @@ int main(int argc, char** argv) {
     RunSettings settings = options.settings;
     settings.adviceToListener = true;
     startRun(theRun, input, output, settings);
+    pageListener.begin(theRun);
     theRun.listener = &pageListener;
-    pageListener.game = &theRun.game;
     const int status = runProgram(theRun);
     endOfRun(status);
     return status;

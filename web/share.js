@@ -1,97 +1,91 @@
 // A finished game shared as a link, and a shared game opened: shown on the
 // board move by move (not played), and played on from the move shown with
 // the seed file the record holds, in the page's memory only.
-'use strict';
+import { fromFragment, linkFor } from './record.js';
 
-self.vintorlaPage = self.vintorlaPage || {};
-self.vintorlaPage.share = (() => {
-  const { record } = self.vintorlaPage;
+// Copies the link to `line`'s game where the browser lets the page; else,
+// or as well, shows it in a field, selected, for the player to copy.
+export async function offer(line, { note, field, input }, words) {
+  const link = linkFor(line, window.location.href);
+  input.value = link;
+  try {
+    await navigator.clipboard.writeText(link);
+    note.textContent = words.linkCopied;
+    field.hidden = true;
+  } catch (e) {
+    note.textContent = '';
+    field.hidden = false;
+    input.focus();
+    input.select();
+  }
+}
 
-  // Copies the link to `line`'s game where the browser lets the page; else,
-  // or as well, shows it in a field, selected, for the player to copy.
-  async function offer(line, { note, field, input }, words) {
-    const link = record.linkFor(line, window.location.href);
-    input.value = link;
-    try {
-      await navigator.clipboard.writeText(link);
-      note.textContent = words.linkCopied;
-      field.hidden = true;
-    } catch (e) {
-      note.textContent = '';
-      field.hidden = false;
-      input.focus();
-      input.select();
-    }
+// The answers that bring the game of `game` (a record) to its first
+// `shown` moves: Enter at the title, the level, who opens, then the
+// player's columns among those moves.
+export function answersUpTo(game, shown, yes) {
+  const answers = ['\r', `${game.level}\r`, game.first === 'computer' ? 'no\r' : `${yes}\r`];
+  game.moves.slice(0, shown).forEach((column, i) => {
+    const side = (i % 2 === 0) === (game.first === 'human') ? 'human' : 'computer';
+    if (side === 'human') answers.push(`${column}\r`);
+  });
+  return answers;
+}
+
+// The viewer: the board shows the first `shown` moves of a shared game.
+export function createViewer({ board, panel, previous, next, goOn, note }, { words, playOn }) {
+  let shared = null;
+  let shown = 0;
+
+  function draw() {
+    board.clear();
+    board.setTappable(false);
+    for (const cell of shared.cells.slice(0, shown)) board.drop(cell);
+    if (shown === shared.cells.length) board.win(shared.winning);
+    previous.disabled = shown === 0;
+    next.disabled = shown === shared.cells.length;
+    note.textContent = words().viewing(shown, shared.cells.length);
   }
 
-  // The answers that bring the game of `game` (a record) to its first
-  // `shown` moves: Enter at the title, the level, who opens, then the
-  // player's columns among those moves.
-  function answersUpTo(game, shown, yes) {
-    const answers = ['\r', `${game.level}\r`, game.first === 'computer' ? 'no\r' : `${yes}\r`];
-    game.moves.slice(0, shown).forEach((column, i) => {
-      const side = (i % 2 === 0) === (game.first === 'human') ? 'human' : 'computer';
-      if (side === 'human') answers.push(`${column}\r`);
-    });
-    return answers;
+  previous.addEventListener('click', () => { if (shown > 0) { --shown; draw(); } });
+  next.addEventListener('click', () => { if (shown < shared.cells.length) { ++shown; draw(); } });
+  goOn.addEventListener('click', () => {
+    const game = shared;
+    close();
+    playOn(game.record, answersUpTo(game.record, shown, words().yes));
+  });
+
+  function open(parsed) {
+    shared = parsed;
+    shown = parsed.cells.length;
+    panel.hidden = false;
+    draw();
   }
 
-  // The viewer: the board shows the first `shown` moves of a shared game.
-  function createViewer({ board, panel, previous, next, goOn, note }, { words, playOn }) {
-    let shared = null;
-    let shown = 0;
-
-    function draw() {
-      board.clear();
-      board.setTappable(false);
-      for (const cell of shared.cells.slice(0, shown)) board.drop(cell);
-      if (shown === shared.cells.length) board.win(shared.winning);
-      previous.disabled = shown === 0;
-      next.disabled = shown === shared.cells.length;
-      note.textContent = words().viewing(shown, shared.cells.length);
-    }
-
-    previous.addEventListener('click', () => { if (shown > 0) { --shown; draw(); } });
-    next.addEventListener('click', () => { if (shown < shared.cells.length) { ++shown; draw(); } });
-    goOn.addEventListener('click', () => {
-      const game = shared;
-      close();
-      playOn(game.record, answersUpTo(game.record, shown, words().yes));
-    });
-
-    function open(parsed) {
-      shared = parsed;
-      shown = parsed.cells.length;
-      panel.hidden = false;
-      draw();
-    }
-
-    function close() {
-      if (shared === null) return;
-      shared = null;
-      panel.hidden = true;
-      note.textContent = '';
-      // A reload opens a new game, not the link again.
-      history.replaceState(null, '', window.location.pathname + window.location.search);
-    }
-
-    return {
-      open,
-      close,
-      showWords: () => { if (shared !== null) draw(); },
-      shown: () => (shared === null ? null : shown),
-    };
+  function close() {
+    if (shared === null) return;
+    shared = null;
+    panel.hidden = true;
+    note.textContent = '';
+    // A reload opens a new game, not the link again.
+    history.replaceState(null, '', window.location.pathname + window.location.search);
   }
 
-  // What the address's fragment holds: a game to view, a message to say
-  // (damaged, another version), or nothing.
-  function fromAddress(words) {
-    const parsed = record.fromFragment(window.location.hash);
-    if (parsed === null) return {};
-    if (parsed.error === 'version') return { message: words.otherVersion };
-    if (parsed.error) return { message: words.badLink };
-    return { game: parsed };
-  }
+  return {
+    open,
+    close,
+    showWords: () => { if (shared !== null) draw(); },
+    shown: () => (shared === null ? null : shown),
+  };
+}
 
-  return { offer, answersUpTo, createViewer, fromAddress };
-})();
+// What the address's fragment holds: a game to view, a message to say
+// (damaged, another version), or nothing.
+export function fromAddress(words) {
+  const parsed = fromFragment(window.location.hash);
+  if (parsed === null) return {};
+  if (parsed.error === 'version') return { message: words.otherVersion };
+  if (parsed.error) return { message: words.badLink };
+  return { game: parsed };
+}
+

@@ -2,10 +2,7 @@
 // the document's texts and labels, the answers' buttons, the board's cells,
 // and what is said when something happens in the game. Columns and rows are
 // numbered from 1, the bottom row being row 1, as the game numbers them.
-'use strict';
-
-self.vintorlaPage = self.vintorlaPage || {};
-self.vintorlaPage.words = {
+export const WORDS = {
   ca: {
     // Put into the elements marked data-words="NAME".
     texts: {
@@ -99,6 +96,14 @@ self.vintorlaPage.words = {
     viewing: (shown, count) => `Partida compartida: tirada ${shown} de ${count}.`,
     badLink: "L'enllaç a la partida està malmés: comença una partida nova.",
     otherVersion: "L'enllaç és d'una altra versió del joc: comença una partida nova.",
+    // The worker that keeps the site for offline play.
+    offline: 'En aquest navegador no es pot jugar sense xarxa.',
+    update: 'Hi ha una versió nova.',
+    reload: 'Torna a carregar',
+    // Opened as a file, before any of the page's scripts can run: the build
+    // writes it into the page's first script.
+    fileNote: "Aquesta pàgina s'ha d'obrir servida, no com a fitxer: " +
+      'executeu tools/play-web.sh i obriu http://127.0.0.1:8080/ al navegador.',
   },
   en: {
     texts: {
@@ -183,5 +188,16 @@ self.vintorlaPage.words = {
     viewing: (shown, count) => `Shared game: move ${shown} of ${count}.`,
     badLink: 'The link to the game is damaged: a new game starts.',
     otherVersion: 'The link is from another version of the game: a new game starts.',
+    offline: 'Offline play is not available in this browser.',
+    update: 'A new version is ready.',
+    reload: 'Reload',
+    fileNote: 'This page must be served, not opened as a file: ' +
+      'run tools/play-web.sh and open http://127.0.0.1:8080/ in the browser.',
   },
 };
+
+// The words of the language `code`; a language without words is an error.
+export function wordsIn(code) {
+  if (!Object.hasOwn(WORDS, code)) throw new Error(`the page has no words in '${code}'`);
+  return WORDS[code];
+}

@@ -4,69 +4,56 @@
 // of the site has been fetched and waits, the page says so and offers a
 // reload: it never reloads by itself, and in the middle of a game the reload
 // asks first, as any reload does then.
-'use strict';
+import { wordsIn } from './words.js';
 
-(() => {
-  // The page's language is the document's; the words follow it.
-  const WORDS = {
-    ca: {
-      offline: 'En aquest navegador no es pot jugar sense xarxa.',
-      update: 'Hi ha una versió nova.',
-      reload: 'Torna a carregar',
-    },
-    en: {
-      offline: 'Offline play is not available in this browser.',
-      update: 'A new version is ready.',
-      reload: 'Reload',
-    },
-  };
+// The notes are live regions from the start, so that their words are read
+// out when they come; empty, they take no room.
+function note(id) {
+  const element = document.createElement('p');
+  element.id = id;
+  element.setAttribute('role', 'status');
+  return element;
+}
 
-  // Opened as a file, no worker: the page says how to open it.
-  if (location.protocol === 'file:') return;
-
-  // The notes are live regions from the start, so that their words are
-  // read out when they come; empty, they take no room.
-  function note(id) {
-    const element = document.createElement('p');
-    element.id = id;
-    element.setAttribute('role', 'status');
-    return element;
-  }
+// The notes, in the document's language (the words follow it).
+function createNotes() {
   const offlineNote = note('offline-note');
   const updateNote = note('update-note');
   const reloadButton = document.createElement('button');
   reloadButton.type = 'button';
+  reloadButton.className = 'small';
   document.getElementById('storage-note').after(offlineNote);
   (document.getElementById('play') || document.querySelector('main')).prepend(updateNote);
+  const notes = {
+    offline: false,
+    updated: null,  // the registration whose new worker waits
+    reloadButton,
+    show() {
+      const words = wordsIn(document.documentElement.lang);
+      offlineNote.textContent = notes.offline ? words.offline : '';
+      reloadButton.textContent = words.reload;
+      if (notes.updated === null) updateNote.replaceChildren();
+      else updateNote.replaceChildren(`${words.update} `, reloadButton);
+    },
+  };
+  new MutationObserver(notes.show).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
+  return notes;
+}
 
-  let offline = false;
-  let updated = null;  // the registration whose new worker waits
-
-  function show() {
-    const words = WORDS[document.documentElement.lang] || WORDS.ca;
-    offlineNote.textContent = offline ? words.offline : '';
-    reloadButton.textContent = words.reload;
-    if (updated === null) updateNote.replaceChildren();
-    else updateNote.replaceChildren(`${words.update} `, reloadButton);
-  }
-  new MutationObserver(show).observe(document.documentElement, { attributes: true, attributeFilter: ['lang'] });
-
-  if (!('serviceWorker' in navigator)) {
-    offline = true;
-    show();
-    return;
-  }
-  const workers = navigator.serviceWorker;
-
+function watchForUpdates(notes, workers) {
+  const updated = (registration) => {
+    notes.updated = registration;
+    notes.show();
+  };
   // The new worker takes over when asked (the build's worker waits for
   // that), then the page loads again from it.
   let reloadAsked = false;
   workers.addEventListener('controllerchange', () => {
     if (reloadAsked) location.reload();
   });
-  reloadButton.addEventListener('click', () => {
+  notes.reloadButton.addEventListener('click', () => {
     reloadAsked = true;
-    if (updated.waiting) updated.waiting.postMessage({ type: 'SKIP_WAITING' });
+    if (notes.updated.waiting) notes.updated.waiting.postMessage({ type: 'SKIP_WAITING' });
     else location.reload();  // taken over already: another page asked, or a reload was refused
   });
 
@@ -74,24 +61,29 @@
   function watch(registration, worker) {
     if (!worker) return;
     worker.addEventListener('statechange', () => {
-      if (worker.state === 'installed' && workers.controller) {
-        updated = registration;
-        show();
-      }
+      if (worker.state === 'installed' && workers.controller) updated(registration);
     });
   }
 
   window.addEventListener('load', () => {
     workers.register('sw.js').then((registration) => {
-      if (registration.waiting && workers.controller) {
-        updated = registration;
-        show();
-      }
+      if (registration.waiting && workers.controller) updated(registration);
       watch(registration, registration.installing);
       registration.addEventListener('updatefound', () => watch(registration, registration.installing));
     }, () => {
-      offline = true;
-      show();
+      notes.offline = true;
+      notes.show();
     });
   });
-})();
+}
+
+// Opened as a file, no worker: the page says how to open it.
+if (location.protocol !== 'file:') {
+  const notes = createNotes();
+  if ('serviceWorker' in navigator) {
+    watchForUpdates(notes, navigator.serviceWorker);
+  } else {
+    notes.offline = true;
+    notes.show();
+  }
+}

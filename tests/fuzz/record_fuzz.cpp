@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++blanks;
         }
     }
-    if (blanks != 5 || written.find('#') != std::string_view::npos) std::abort();
+    if (blanks != RECORD_FIELDS - 1 || written.find('#') != std::string_view::npos) std::abort();
     const auto again = parseRecordLine(written);
     if (!std::holds_alternative<GameRecord>(again) || !(std::get<GameRecord>(again) == record)) std::abort();
     return 0;

@@ -12,16 +12,12 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BOARD_SIZES, runTestsOrSay, testList, withPage } = require('./driver.js');
-const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { BOARD_SIZES, runTestsOrSay, testArguments, testList, withPage } = require('./driver.js');
+const { asStored, compareRun, cp437, eventNames, runResult, runsFrom } = require('./runs.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
-  process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram || !screensDir) {
-  console.error('usage: node advice-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM SCREENS_DIR');
-  process.exit(2);
-}
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM', 'SCREENS_DIR']);
 const WAIT_MS = 30000;
 const WHOLE_RUN_MS = 900000;
 const AXE = require.resolve('axe-core/axe.min.js');
@@ -100,7 +96,7 @@ const heightOf = (page, column) => page.evaluate((c) => document.querySelectorAl
 
 // The native game's lines, decoded as the page decodes its screen.
 async function nativeLines(page, output) {
-  return page.evaluate((bytes) => window.vintorlaPage.lineDiscipline.decode(new Uint8Array(bytes)).split('\r\n'),
+  return page.evaluate((bytes) => window.vintorla.decode(new Uint8Array(bytes)).split('\r\n'),
     Array.from(output));
 }
 
@@ -234,8 +230,7 @@ function gameWords(table) {
 }
 
 test('every reason and the hint in the page\'s words are the game\'s lines, in Catalan and English', async (env) => {
-  const program = fs.readFileSync(path.join(SOURCES, 'web', 'main.cpp'), 'latin1');
-  const names = JSON.parse(/const REASONS = (\[[^\]]*\]);/.exec(program)[1].replace(/'/g, '"'));
+  const names = eventNames('Reason');
   return {
     faults: await withAdvicePage(env, {}, async (page) => {
       const faults = [];
@@ -243,8 +238,8 @@ test('every reason and the hint in the page\'s words are the game\'s lines, in C
         const game = gameWords(table);
         if (game.reasons.length !== names.length) faults.push(`${lang}: ${game.reasons.length} reasons in the game, ${names.length} named`);
         const found = await page.evaluate((code, list, wanted) => {
-          const { words, lineDiscipline } = window.vintorlaPage;
-          const decode = (bytes) => lineDiscipline.decode(new Uint8Array(bytes));
+          const { words } = window.vintorla;
+          const decode = (bytes) => window.vintorla.decode(new Uint8Array(bytes));
           const w = words[code];
           const pairs = list.map((name, i) => [`reason ${name}`, w.reasons[name], `${decode(wanted.reasons[i])}.`]);
           pairs.push(['hint', w.hint(4), `${decode(wanted.hint)} 4.`], ['no hint', w.noHint, `${decode(wanted.noHint)}.`]);

@@ -11,16 +11,12 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BOARD_SIZES, runTestsOrSay, testList, typeKeys, withPage } = require('./driver.js');
+const { BOARD_SIZES, runTestsOrSay, testArguments, testList, typeKeys, withPage } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
-  process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram || !screensDir) {
-  console.error('usage: node board-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM SCREENS_DIR');
-  process.exit(2);
-}
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM', 'SCREENS_DIR']);
 const WAIT_MS = 30000;
 const WHOLE_RUN_MS = 900000;
 const AXE = require.resolve('axe-core/axe.min.js');
@@ -358,9 +354,9 @@ const SPOKEN_ENDS = [
 test('what is said at the end, for each kind of line and end, in Catalan and English', async (env) => ({
   faults: await withBoardPage(env, {}, async (page) => {
     const said = await page.evaluate((cases) => cases.map((c) => {
-      const { announce, words } = window.vintorlaPage;
+      const { sentence, words } = window.vintorla;
       const cells = c.cells.map(([column, row]) => ({ column, row }));
-      return announce.sentence(words[c.lang], { type: 'end', result: c.result, cells });
+      return sentence(words[c.lang], { type: 'end', result: c.result, cells });
     }), SPOKEN_ENDS);
     return SPOKEN_ENDS.map((c, i) => (said[i] === c.said ? null : `${c.lang} ${c.result}: said ${JSON.stringify(said[i])}, not ${JSON.stringify(c.said)}`))
       .filter((fault) => fault !== null);

@@ -13,14 +13,11 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  clickAnswer, pressWithControl, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
+  clickAnswer, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd, withPage,
 } = require('./driver.js');
 
-const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
-  console.error('usage: node browser-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
-  process.exit(2);
-}
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM']);
 const WAIT_MS = 20000;          // one wait for the page
 const WHOLE_RUN_MS = 600000;    // everything, browser start included
 
@@ -36,8 +33,9 @@ const REQUIRED = [
   'end-of-input-at-column',         // Ctrl-D at the column prompt
 ];
 
-const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { asStored, compareRun, eventNames, runResult, runsFrom } = require('./runs.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
+const { LANGUAGES } = require('../tools/languages.js');
 
 const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
 
@@ -207,8 +205,7 @@ async function programInPage(page, transcript, args) {
   }, transcript.input.toString('latin1'), asStored(transcript.seedBefore), args, SEED_FILE_NAME);
 }
 
-const REASONS = ['wins', 'blocksFour', 'blocksDoubleThreat', 'setsUpDoubleThreat', 'opening',
-  'stackedThreat', 'forces', 'fillsStack', 'buildsLine', 'random'];
+const REASONS = eventNames('Reason');
 
 for (const name of ['hint-why-level-4', 'en-hint-why-level-3']) {
   test(`the page's program with --hint and --why: ${name}`, async (env) => {
@@ -276,6 +273,56 @@ test("the page's program without the options tells the hint and the reason but w
 
 // The site is self-contained: everything the page loads comes from the
 // folder served (a copy of it on any static host is the whole game).
+// The page reads record lines with the game's own reader: every byte of
+// the seed back as one character, the cells where the moves came to rest
+// and the winning four, another version's line told apart from damage.
+const COLUMN_ONE = [1, 2, 3, 4].map((row) => ({ row, column: 1 }));
+const READ_LINES = [
+  { line: 'vintorla1 level=3 first=human seed=%00%FF%25%23"\\ moves=1212121 result=human',
+    record: { level: 3, first: 'human', seed: '\x00\xff%#"\\', moves: [1, 2, 1, 2, 1, 2, 1], result: 'human' },
+    last: { side: 'human', column: 1, row: 4 }, winning: COLUMN_ONE },
+  { line: 'vintorla1 level=9 first=computer noseed moves=31212121 result=human',
+    record: { level: 9, first: 'computer', seed: null, moves: [3, 1, 2, 1, 2, 1, 2, 1], result: 'human' },
+    last: { side: 'human', column: 1, row: 4 }, winning: COLUMN_ONE },
+  { line: 'vintorla2 level=3 first=human noseed moves=1212121 result=human', error: 'version' },
+  { line: 'vintorla1 level=0 first=human noseed moves=1212121 result=human', error: 'damaged' },
+  { line: 'vintorla1 level=3 first=human noseed moves=1212121 result=computer', error: 'damaged' },
+  { line: 'vintorla1 level=3 first=human seed=é moves=1212121 result=human', error: 'damaged' },
+];
+
+test('the page reads record lines with the game\'s own reader', async (env) => ({
+  faults: await withSeededPage(env, null, async (page) => {
+    await waitForReadOrEnd(page);
+    const faults = [];
+    for (const c of READ_LINES) {
+      const read = await page.evaluate((line) => window.vintorla.readRecord(line), c.line);
+      const show = (value) => JSON.stringify(value);
+      if (c.error) {
+        if (read.error !== c.error) faults.push(`${c.line}: ${show(read)}, not the error ${c.error}`);
+        continue;
+      }
+      if (show(read.record) !== show(c.record)) faults.push(`${c.line}: record ${show(read.record)}`);
+      if (!read.cells || read.cells.length !== c.record.moves.length || show(read.cells.at(-1)) !== show(c.last)) {
+        faults.push(`${c.line}: cells ${show(read.cells)}`);
+      }
+      if (show(read.winning) !== show(c.winning)) faults.push(`${c.line}: winning ${show(read.winning)}`);
+    }
+    return faults;
+  }),
+}));
+
+// The page offers the languages of the game's own table, in its order,
+// each toggle with its text.
+test('the page\'s language toggles are the game\'s languages', async (env) => ({
+  faults: await withSeededPage(env, null, async (page) => {
+    await waitForReadOrEnd(page);
+    const toggles = await page.$$eval('#language button',
+      (buttons) => buttons.map((button) => ({ code: button.dataset.lang, toggle: button.textContent })));
+    const [shown, spoken] = [toggles, LANGUAGES].map((list) => JSON.stringify(list));
+    return shown === spoken ? [] : [`toggles ${shown}, the game speaks ${spoken}`];
+  }),
+}));
+
 test('the page loads nothing from elsewhere', async (env) => {
   const context = await env.browser.createBrowserContext();
   try {

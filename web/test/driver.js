@@ -5,7 +5,8 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const { serve } = require('../serve.js');
+const { serve } = require('../tools/serve.js');
+const { compareRun, runResult } = require('./runs.js');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -199,6 +200,31 @@ async function runTests(label, tests, { siteDir, artifactsDir, waitMs, wholeRunM
   process.exit(failed === 0 ? 0 : 1);
 }
 
+// A test file's arguments, each a path made absolute, named as `names`
+// says ('SITE_DIR', ...); with one missing, the usage and exit status 2.
+function testArguments(script, names) {
+  const values = process.argv.slice(2).map((arg) => path.resolve(arg));
+  if (values.length < names.length) {
+    console.error(`usage: node ${path.basename(script)} ${names.join(' ')}`);
+    process.exit(2);
+  }
+  return values.slice(0, names.length);
+}
+
+// Two transcripts' games in a row, as a player types them: the first typed
+// and compared, Enter at its end, then the second typed and compared.
+// Gives the faults, each named by its game.
+async function typeTwoGames(page, first, second) {
+  const faults = [];
+  await typeKeys(page, first.input.toString('latin1'));
+  faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+  await typeKeys(page, second.input.toString('latin1'));
+  faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+  return faults;
+}
+
 function runTestsOrSay(label, tests, options) {
   runTests(label, tests, options).catch((error) => {
     console.log(`${label} could not run: ${error && error.stack || error}`);
@@ -218,6 +244,6 @@ const BOARD_SIZES = [
 
 module.exports = {
   BOARD_SIZES,
-  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, settledScreen, terminalLook, testList, typeKeys,
-  waitForReadOrEnd, withPage,
+  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
+  typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 };

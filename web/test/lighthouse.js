@@ -9,7 +9,7 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('../serve.js');
+const { serve } = require('../tools/serve.js');
 
 const [siteDir, reportDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
 if (!siteDir || !reportDir) {

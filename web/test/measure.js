@@ -11,9 +11,9 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { serve } = require('../serve.js');
+const { serve } = require('../tools/serve.js');
 const { launchBrowser, typeKeys } = require('./driver.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, moveTimes] = process.argv.slice(2);
 if (!siteDir || !transcriptsDir || !moveTimes) {

@@ -9,14 +9,11 @@
 'use strict';
 
 const path = require('path');
-const { runTestsOrSay, testList, typeKeys, withPage } = require('./driver.js');
+const { runTestsOrSay, testArguments, testList, typeKeys, withPage } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 
-const [siteDir, transcriptsDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir) {
-  console.error('usage: node offline-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR');
-  process.exit(2);
-}
+const [siteDir, transcriptsDir, artifactsDir] =
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR']);
 const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 180000;
 // A whole game from no seed file, which a fresh browser profile has.

@@ -13,17 +13,13 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  clickAnswer, runTestsOrSay, terminalLook, testList, typeKeys, waitForReadOrEnd, withPage,
+  clickAnswer, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
-  process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram || !screensDir) {
-  console.error('usage: node page-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM SCREENS_DIR');
-  process.exit(2);
-}
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM', 'SCREENS_DIR']);
 const WAIT_MS = 30000;
 const WHOLE_RUN_MS = 600000;
 const AXE = require.resolve('axe-core/axe.min.js');
@@ -527,13 +523,7 @@ for (const c of STORAGE_CASES) {
     const second = loadTranscript('seed-carried');
     return {
       faults: await withPageAt(env, { init: c.init }, async (page) => {
-        const faults = [];
-        await typeKeys(page, first.input.toString('latin1'));
-        faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
-        await page.keyboard.press('Enter');
-        await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
-        await typeKeys(page, second.input.toString('latin1'));
-        faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+        const faults = await typeTwoGames(page, first, second);
         const note = await page.$eval('#storage-note', (p) => (p.hidden ? null : p.textContent));
         if (c.lost && !(note && /no es conservarà quan tanques la pàgina/.test(note))) {
           faults.push(`no line says the sequence is lost: ${JSON.stringify(note)}`);

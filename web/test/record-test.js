@@ -15,15 +15,12 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const { runTestsOrSay, settledScreen, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const { runTestsOrSay, settledScreen, testArguments, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
-const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
-  console.error('usage: node record-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
-  process.exit(2);
-}
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM']);
 const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 600000;
 

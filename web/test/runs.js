@@ -6,7 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const NATIVE_MS = 20000;
 
@@ -96,4 +96,21 @@ function cp437(text) {
   return Buffer.from(text.replace(/í/g, '\xa1'), 'latin1');
 }
 
-module.exports = { asStored, compareRun, cp437, runResult, runsFrom };
+// The names the page's program gives the values of one of the game's
+// enums in its events (`enumName` as game/events.h declares it), in the
+// enum's order: read from the sources, so that a test need not copy them.
+const TOP = path.join(__dirname, '..', '..');
+function eventNames(enumName) {
+  const events = fs.readFileSync(path.join(TOP, 'game', 'events.h'), 'utf8');
+  const declared = new RegExp(`enum class ${enumName} \\{([^}]*)\\}`).exec(events);
+  if (!declared) throw new Error(`no enum class ${enumName} in game/events.h`);
+  const members = declared[1].replace(/\/\/[^\n]*/g, '').split(',').map((member) => member.trim()).filter(Boolean);
+  const program = fs.readFileSync(path.join(TOP, 'web', 'main.cpp'), 'utf8');
+  return members.map((member) => {
+    const named = new RegExp(`case ${enumName}::${member}: return "([^"]+)";`).exec(program);
+    if (!named) throw new Error(`web/main.cpp gives ${enumName}::${member} no name`);
+    return named[1];
+  });
+}
+
+module.exports = { asStored, compareRun, cp437, eventNames, runResult, runsFrom };

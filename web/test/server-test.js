@@ -1,5 +1,5 @@
 // The page's local server, run as tools/play-web.sh runs it (node
-// web/serve.js SITE 0, a process of its own): each request of a table, the
+// web/tools/serve.js SITE 0, a process of its own): each request of a table, the
 // malformed ones that once ended our own server among them, must get its
 // status, and after each one the page must still load; then requests
 // abandoned mid-answer, the connections it serves at once and its answer
@@ -19,14 +19,10 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { runTestsOrSay, settledScreen, testList, typeKeys } = require('./driver.js');
+const { runTestsOrSay, settledScreen, testArguments, testList, typeKeys } = require('./driver.js');
 
-const [siteDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !artifactsDir) {
-  console.error('usage: node server-test.js SITE_DIR ARTIFACTS_DIR');
-  process.exit(2);
-}
-const SERVE = path.join(__dirname, '..', 'serve.js');
+const [siteDir, artifactsDir] = testArguments(__filename, ['SITE_DIR', 'ARTIFACTS_DIR']);
+const SERVE = path.join(__dirname, '..', 'tools', 'serve.js');
 const WAIT_MS = 10000;
 const WHOLE_RUN_MS = 240000;
 const TITLE = '<title>VINTORLA MELVOR 1.0</title>';
@@ -177,7 +173,7 @@ function policyFaults(policy) {
 
 const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
-// An RGB PNG as web/icons.js writes it (8 bits a channel, rows unfiltered):
+// An RGB PNG as web/tools/icons.js writes it (8 bits a channel, rows unfiltered):
 // its size and its pixels.
 function decodedPng(bytes) {
   if (!bytes.subarray(0, 8).equals(PNG_SIGNATURE)) throw new Error('not a PNG');

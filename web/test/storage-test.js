@@ -12,15 +12,12 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { launchBrowser, runTestsOrSay, testList, typeKeys } = require('./driver.js');
+const { launchBrowser, runTestsOrSay, testArguments, testList, typeKeys, typeTwoGames } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
-const { SEED_FILE_NAME } = require('../seed-file-name.js');
+const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
-const [siteDir, transcriptsDir, artifactsDir, nativeProgram] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !transcriptsDir || !artifactsDir || !nativeProgram) {
-  console.error('usage: node storage-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM');
-  process.exit(2);
-}
+const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
+  testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM']);
 const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 300000;
 const POLL_MS = 5;
@@ -221,12 +218,7 @@ for (const c of REFUSALS) {
                                        document.getElementById('offline-note').textContent !== '');
       const first = loadTranscript('seed-missing');
       const second = loadTranscript('seed-carried');
-      await typeKeys(page, first.input.toString('latin1'));
-      faults.push(...compareRun(await runResult(page), first).map((f) => `first game: ${f}`));
-      await page.keyboard.press('Enter');
-      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
-      await typeKeys(page, second.input.toString('latin1'));
-      faults.push(...compareRun(await runResult(page), second).map((f) => `second game: ${f}`));
+      faults.push(...await typeTwoGames(page, first, second));
       const notes = () => page.evaluate(() => ({
         storage: document.getElementById('storage-note').hidden ? null : document.getElementById('storage-note').textContent,
         offline: document.getElementById('offline-note').textContent,

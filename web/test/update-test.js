@@ -12,19 +12,15 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { runTestsOrSay, testList, typeKeys } = require('./driver.js');
-const { serve } = require('../serve.js');
+const { runTestsOrSay, testArguments, testList, typeKeys } = require('./driver.js');
+const { serve } = require('../tools/serve.js');
 
-const [siteDir, stageDir, artifactsDir] = process.argv.slice(2).map((arg) => path.resolve(arg));
-if (!siteDir || !stageDir || !artifactsDir) {
-  console.error('usage: node update-test.js SITE_DIR STAGE_DIR ARTIFACTS_DIR');
-  process.exit(2);
-}
+const [siteDir, stageDir, artifactsDir] = testArguments(__filename, ['SITE_DIR', 'STAGE_DIR', 'ARTIFACTS_DIR']);
 const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 240000;
 // How long a page is watched for a reload of its own.
 const WATCH_MS = 1500;
-const BUILDER = path.join(__dirname, '..', 'build-site.js');
+const BUILDER = path.join(__dirname, '..', 'tools', 'build-site.js');
 
 const { tests, test } = testList();
 const delay = (ms) => new Promise((resolve) => { setTimeout(resolve, ms); });

@@ -3,7 +3,7 @@
 // precompressed .br and .gz files and ETags; the few guards around it are
 // what sirv leaves to its host, and mend what it gets wrong. Bound to
 // 127.0.0.1. Run as a program it serves until stopped:
-//   node web/serve.js [--connections=N] [--timeout=SECONDS] FOLDER [PORT]
+//   node web/tools/serve.js [--connections=N] [--timeout=SECONDS] FOLDER [PORT]
 // It serves N connections at once (by default a tenth of the descriptors
 // it may still open) and answers those past them at once with 503 and
 // Retry-After, so that a flood never takes the descriptors the files need;

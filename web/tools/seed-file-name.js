@@ -5,7 +5,7 @@
 const fs = require('fs');
 const path = require('path');
 
-const HEADER = path.join(__dirname, '..', 'game', 'random_column.h');
+const HEADER = path.join(__dirname, '..', '..', 'game', 'random_column.h');
 
 function readSeedFileName() {
   const found = /SEED_FILE_NAME = "([^"]+)"/.exec(fs.readFileSync(HEADER, 'utf8'));

@@ -9,9 +9,9 @@
 // forms, which the server sends to browsers that take them. The sources keep
 // their names.
 //
-//   node web/build-site.js STAGE_DIR SITE_DIR
-// STAGE_DIR holds index.html, the scripts it loads, page.css, xterm.css and
-// vintorla.wasm; SITE_DIR is made anew.
+//   node web/tools/build-site.js STAGE_DIR SITE_DIR
+// STAGE_DIR holds index.html, the scripts it loads and the modules they
+// import, page.css, xterm.css and vintorla.wasm; SITE_DIR is made anew.
 'use strict';
 
 const fs = require('fs');
@@ -21,6 +21,7 @@ const { hashedName } = require('./site-names.js');
 const { iconPng } = require('./icons.js');
 const { SEED_FILE_NAME } = require('./seed-file-name.js');
 const { PAGE_POLICY } = require('./site-policy.js');
+const { LANGUAGES } = require('./languages.js');
 
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
@@ -38,35 +39,91 @@ const PAGE_ICONS = [
   { name: 'apple-touch-icon.png', size: 180, inset: 0.06 },
 ];
 
-// The page's scripts name the seed file by a mark that the game's constant
-// replaces: once among them all.
-const SEED_MARK = "'@SEED_FILE_NAME@'";
-function withSeedFileName(code) {
-  return code.split(SEED_MARK).join(JSON.stringify(SEED_FILE_NAME));
+// Marks in the page's modules that the build replaces, each once among
+// them all: the seed file's name from the game's constant, the languages
+// from the game's table of them.
+const MARKS = [
+  ["'@SEED_FILE_NAME@'", () => JSON.stringify(SEED_FILE_NAME)],
+  ["'@LANGUAGES@'", () => JSON.stringify(LANGUAGES)],
+];
+function withMarksReplaced(code) {
+  return MARKS.reduce((text, [mark, value]) => text.split(mark).join(value()), code);
 }
 
-// The scripts that index.html loads, in its order.
+// The scripts that index.html loads, in its order, each {name, module}.
 function pageScripts(html) {
-  return Array.from(html.matchAll(/<script src="([^"]+)"/g), (found) => found[1]);
+  return Array.from(html.matchAll(/<script([^>]*)\ssrc="([^"]+)"/g),
+    (found) => ({ name: found[2], module: /\stype="module"/.test(found[1]) }));
+}
+
+// The modules a module imports from the site, by the names written there.
+const IMPORT = /\b(?:from\s*|import\s*\(?\s*)(["'])\.\/([^"']+)\1/g;
+const importsOf = (code) => Array.from(code.matchAll(IMPORT), (found) => found[2]);
+
+// Every module the entry modules lead to, each after those it imports (its
+// content names them), entries included.
+function moduleOrder(entries, read) {
+  const order = [];
+  const state = new Map();  // name: 'open' while its imports are walked, then 'done'
+  const visit = (name, from) => {
+    if (state.get(name) === 'done') return;
+    if (state.get(name) === 'open') throw new Error(`${from} imports ${name}, which leads back to it`);
+    state.set(name, 'open');
+    for (const imported of importsOf(read(name).toString('utf8'))) visit(imported, name);
+    state.set(name, 'done');
+    order.push(name);
+  };
+  for (const entry of entries) visit(entry, 'index.html');
+  return order;
+}
+
+// The modules the entries import, fetched at once beside them rather than
+// found one import after another.
+function withModulePreloads(html, entries, modules) {
+  const first = new RegExp(`<script type="module" src="${escaped(entries[0])}"`);
+  if (!first.test(html)) throw new Error(`index.html has no <script type="module" src="${entries[0]}">`);
+  const links = modules.filter((name) => !entries.includes(name))
+    .map((name) => `<link rel="modulepreload" href="${name}">\n`).join('');
+  return html.replace(first, (tag) => `${links}${tag}`);
+}
+
+// The words that the page's first script says when the page is opened as a
+// file, in the default language, from the page's own words (a module,
+// imported here as one).
+async function fileNote(stageDir) {
+  const copy = path.join(fs.mkdtempSync(path.join(require('os').tmpdir(), 'vintorla-words-')), 'words.mjs');
+  fs.copyFileSync(path.join(stageDir, 'words.js'), copy);
+  try {
+    const { wordsIn } = await import(require('url').pathToFileURL(copy).href);
+    return wordsIn(LANGUAGES[0].code).fileNote;
+  } finally {
+    fs.rmSync(path.dirname(copy), { recursive: true, force: true });
+  }
+}
+
+function withFileNote(html, note) {
+  const MARK = "'@FILE_NOTE@'";
+  if (html.split(MARK).length !== 2) throw new Error(`index.html must hold ${MARK} once`);
+  return html.replace(MARK, () => JSON.stringify(note));
 }
 
 function escaped(text) {
   return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 }
 
-// Every quoted use of a name (an attribute, a string literal) becomes its
-// new name.
+// Every quoted use of a name (an attribute, a string literal, a module's
+// "./NAME") becomes its new name.
 function renamed(text, names) {
   let result = text;
   for (const [from, to] of names) {
-    result = result.replace(new RegExp(`(["'])${escaped(from)}\\1`, 'g'), `$1${to}$1`);
+    result = result.replace(new RegExp(`(["'])(\\./)?${escaped(from)}\\1`, 'g'), `$1$2${to}$1`);
   }
   return result;
 }
 
-async function minifiedScript(name, code) {
+async function minifiedScript(name, code, module = false) {
   const { minify } = require('terser');
-  const result = await minify(code, { ecma: 2020, compress: true, mangle: true, format: { comments: false } });
+  const result = await minify(code, { ecma: 2020, module, compress: true, mangle: true, format: { comments: false } });
   if (typeof result.code !== 'string') throw new Error(`${name}: terser gave nothing`);
   return result.code;
 }
@@ -185,17 +242,23 @@ async function main() {
   fs.mkdirSync(siteDir, { recursive: true });
 
   // Named by content, each file after the files it names: the WebAssembly,
-  // which the scripts fetch by name, then the scripts, which only the page
-  // names.
-  const scripts = pageScripts(read('index.html').toString('utf8'));
-  const marks = scripts.reduce((count, name) => count + read(name).toString('utf8').split(SEED_MARK).length - 1, 0);
-  if (marks !== 1) throw new Error(`the page's scripts must hold ${SEED_MARK} once, not ${marks} times`);
+  // which the scripts fetch by name, then the scripts and the modules, each
+  // after the modules it imports; only the page names the scripts.
+  const html = read('index.html').toString('utf8');
+  const scripts = pageScripts(html);
+  const entries = scripts.filter((script) => script.module).map((script) => script.name);
+  const modules = moduleOrder(entries, read);
+  const code = [...scripts.filter((script) => !script.module).map((script) => script.name), ...modules];
+  for (const [mark] of MARKS) {
+    const count = code.reduce((sum, name) => sum + read(name).toString('utf8').split(mark).length - 1, 0);
+    if (count !== 1) throw new Error(`the page's scripts must hold ${mark} once, not ${count} times`);
+  }
   const names = new Map();
-  for (const name of ['vintorla.wasm', ...scripts]) {
+  for (const name of ['vintorla.wasm', ...code]) {
     let body = read(name);
-    if (scripts.includes(name)) {
-      const code = withSeedFileName(renamed(body.toString('utf8'), names));
-      body = Buffer.from(await minifiedScript(name, code));
+    if (code.includes(name)) {
+      const text = withMarksReplaced(renamed(body.toString('utf8'), names));
+      body = Buffer.from(await minifiedScript(name, text, modules.includes(name)));
     }
     const file = hashedName(name, body);
     fs.writeFileSync(path.join(siteDir, file), body);
@@ -218,8 +281,8 @@ async function main() {
 
   const { minify: minifyCss } = require('csso');
   const sheets = STYLE_SHEETS.map((name) => [name, minifyCss(read(name).toString('utf8')).css]);
-  const { page, files } = await withScriptsOutside(
-    withPolicy(withStylesInside(renamed(read('index.html').toString('utf8'), names), sheets)));
+  const marked = withFileNote(withModulePreloads(html, entries, modules), await fileNote(stageDir));
+  const { page, files } = await withScriptsOutside(withPolicy(withStylesInside(renamed(marked, names), sheets)));
   for (const [file, body] of files) fs.writeFileSync(path.join(siteDir, file), body);
   fs.writeFileSync(path.join(siteDir, 'index.html'), page);
 
