@@ -12,7 +12,6 @@
 #include "board/four_in_row.h"
 
 enum class Question { Pause, Level, FirstMove, ColumnNumber };
-enum class Side { Human, Computer };
 enum class Ending {
     HumanWon,
     ComputerWon,

@@ -1,6 +1,7 @@
 #include "game/game_flow.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <string_view>
 
@@ -43,9 +44,9 @@ void tellDropped(Run& run, Side side, int c) {
 void tellEnd(Run& run, Ending ending) {
     if (run.listener == nullptr) return;
     FourCells four{};
-    const char piece = ending == Ending::HumanWon ? HUMAN_PIECE : COMPUTER_PIECE;
+    const Side winner = ending == Ending::HumanWon ? Side::Human : Side::Computer;
     const bool won = ending == Ending::HumanWon || ending == Ending::ComputerWon;
-    if (won && findFourCells(piecesOf(run.game.position, piece), four)) {
+    if (won && findFourCells(piecesOf(run.game.position, winner), four)) {
         run.listener->ended(ending, four);
     } else {
         run.listener->ended(ending, {});
@@ -99,10 +100,10 @@ void writeReason(Run& run, int choosingStep) {
 
 // The rule test after a move, with its announcement: the human's win is one
 // record, the computer's is followed by an empty record.
-void testForFour(Run& run, char piece) {
+void testForFour(Run& run, Side piece) {
     if (!hasFourInRow(piece, run.game.position)) return;
     const Dialogue& says = dialogueOf(run);
-    if (piece == HUMAN_PIECE) {
+    if (piece == Side::Human) {
         writeRecord(run.console, {says.humanWins});
     } else {
         writeRecord(run.console, {says.computerWins});
@@ -190,10 +191,11 @@ Next humanTurn(Run& run) {
             continue;
         }
         writeEmptyRecords(console, 5);
-        dropPiece(game.position, c, HUMAN_PIECE);
+        dropPiece(game.position, c, Side::Human);
+        assert(game.position.isConsistent());
         clearFlagsOfBothSides(run, c);
         tellDropped(run, Side::Human, c);
-        testForFour(run, HUMAN_PIECE);
+        testForFour(run, Side::Human);
         if (game.winFlag) {
             drawBoard(console, game.position, game.markerRow);
             tellEnd(run, Ending::HumanWon);
@@ -225,10 +227,11 @@ Next computerTurn(Run& run) {
     const int c = game.chosenColumn;
     clearFlagsOfBothSides(run, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
-    dropPiece(game.position, c, COMPUTER_PIECE);
+    dropPiece(game.position, c, Side::Computer);
+    assert(game.position.isConsistent());
     tellDropped(run, Side::Computer, c);
     if (explaining(run)) writeReason(run, choosingStep);
-    testForFour(run, COMPUTER_PIECE);
+    testForFour(run, Side::Computer);
     const bool full = boardIsFull(game);
     if (game.winFlag || full) {
         drawBoard(console, game.position, game.markerRow);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "board/board.h"
+#include "game/board_text.h"
 
 struct GameState {
     Position position;

@@ -69,7 +69,7 @@ bool passesAcceptanceTest(const Position& position, const SideState& side, Rando
         const auto i = static_cast<std::size_t>(k);
         if (side.unsafeColumns[i] == 1) ++random.unsafeCount;
         if (side.reservedColumns[i] == 1 || side.unsafeColumns[i] == 1) ++random.flaggedCount;
-        if (position.heights[i] < BOARD_ROWS) ++random.openCount;
+        if (heightOf(position, k) < BOARD_ROWS) ++random.openCount;
     }
     if (random.unsafeCount == random.openCount) return true;
     return random.flaggedCount == random.openCount && side.unsafeColumns[column] != 1;

@@ -34,12 +34,12 @@ enum class Runs {
 };
 
 // The side for the steps that take none.
-inline constexpr char NO_SIDE = EMPTY_CELL;
+inline constexpr std::optional<Side> NO_SIDE = std::nullopt;
 
 struct Step {
     int number;
     int fromLevel;  // 1: every level
-    char side;
+    std::optional<Side> side;
     Search search;
     Runs runs;
 };
@@ -49,19 +49,19 @@ struct Step {
 // computer; step 7 was the change of side, which every row now states.
 constexpr Step MOVE_STEPS[] = {
     // step  from level  side            search                 runs
-    {1,      1,          HUMAN_PIECE,    Search::ColumnHazards, Runs::Always},
-    {2,      1,          HUMAN_PIECE,    Search::WinningColumn, Runs::Always},
-    {3,      1,          HUMAN_PIECE,    Search::DoubleThreat,  Runs::WhileNothingChosen},
+    {1,      1,          Side::Human,    Search::ColumnHazards, Runs::Always},
+    {2,      1,          Side::Human,    Search::WinningColumn, Runs::Always},
+    {3,      1,          Side::Human,    Search::DoubleThreat,  Runs::WhileNothingChosen},
     {4,      1,          NO_SIDE,        Search::OpeningRule,   Runs::WhileNothingChosen},
-    {5,      2,          HUMAN_PIECE,    Search::StackedThreat, Runs::WhileNothingChosen},
-    {6,      3,          HUMAN_PIECE,    Search::ForcingStack,  Runs::WhileNothingChosen},
-    {8,      2,          COMPUTER_PIECE, Search::DoubleThreat,  Runs::Always},
-    {9,      1,          COMPUTER_PIECE, Search::WinningColumn, Runs::Always},
+    {5,      2,          Side::Human,    Search::StackedThreat, Runs::WhileNothingChosen},
+    {6,      3,          Side::Human,    Search::ForcingStack,  Runs::WhileNothingChosen},
+    {8,      2,          Side::Computer, Search::DoubleThreat,  Runs::Always},
+    {9,      1,          Side::Computer, Search::WinningColumn, Runs::Always},
     {10,     1,          NO_SIDE,        Search::StackFill,     Runs::WhileNothingChosen},
-    {11,     2,          COMPUTER_PIECE, Search::StackedThreat, Runs::WhileNothingChosen},
-    {12,     3,          COMPUTER_PIECE, Search::ForcingStack,  Runs::WhileNothingChosen},
-    {13,     4,          COMPUTER_PIECE, Search::LineBuilding,  Runs::WhileNothingChosen},
-    {14,     4,          HUMAN_PIECE,    Search::LineBuilding,  Runs::WhileNothingChosen},
+    {11,     2,          Side::Computer, Search::StackedThreat, Runs::WhileNothingChosen},
+    {12,     3,          Side::Computer, Search::ForcingStack,  Runs::WhileNothingChosen},
+    {13,     4,          Side::Computer, Search::LineBuilding,  Runs::WhileNothingChosen},
+    {14,     4,          Side::Human,    Search::LineBuilding,  Runs::WhileNothingChosen},
     {15,     1,          NO_SIDE,        Search::RandomColumn,  Runs::WhileNothingChosen},
 };
 
@@ -97,28 +97,28 @@ bool runStep(const Position& position, SideState& side, Column& chosen, Trace& t
     std::optional<Column> found;
     switch (step.search) {
     case Search::ColumnHazards:
-        computeColumnHazards(memory, position, step.side, side.unsafeColumns, side.reservedColumns);
+        computeColumnHazards(memory, position, *step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::WinningColumn:
-        found = findWinningColumn(memory, position, step.side);
+        found = findWinningColumn(memory, position, *step.side);
         break;
     case Search::DoubleThreat:
-        found = findDoubleThreatColumn(memory, position, step.side, side.unsafeColumns, side.reservedColumns);
+        found = findDoubleThreatColumn(memory, position, *step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::OpeningRule:
         found = applyOpeningRule(side);
         break;
     case Search::StackedThreat:
-        found = findStackedThreatMove(memory, position, step.side, side.unsafeColumns, StackedThreatMode::Record);
+        found = findStackedThreatMove(memory, position, *step.side, side.unsafeColumns, StackedThreatMode::Record);
         break;
     case Search::ForcingStack:
-        found = findForcingStackMove(memory, position, step.side, side.unsafeColumns);
+        found = findForcingStackMove(memory, position, *step.side, side.unsafeColumns);
         break;
     case Search::StackFill:
         found = findStackFillColumn(memory, position, side.unsafeColumns);
         break;
     case Search::LineBuilding:
-        found = findLineBuildingColumn(position, step.side, side.unsafeColumns, side.reservedColumns);
+        found = findLineBuildingColumn(position, *step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::RandomColumn: {
         const bool going = side.random.draw(side.random.owner, position, side, chosen);

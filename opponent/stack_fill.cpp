@@ -14,21 +14,21 @@ std::optional<Column> findStackFillColumn(SearchMemory& memory, const Position& 
         // stand above them, and the hazard computation is handed them so.
         Position scratch = position;
         for (int r = height + 1; r <= 5; ++r) {                                   // 3.
-            setCell(scratch, r, c, COMPUTER_PIECE);                               // 3.1
-            if (!hasFourInRow(COMPUTER_PIECE, scratch)) {
-                setCell(scratch, r, c, EMPTY_CELL);
+            setCell(scratch, r, c, Side::Computer);                               // 3.1
+            if (!hasFourInRow(Side::Computer, scratch)) {
+                setCell(scratch, r, c, std::nullopt);
                 continue;
             }
-            setCell(scratch, r, c, EMPTY_CELL);                                   // 3.2
-            setCell(scratch, r + 1, c, COMPUTER_PIECE);
-            const bool upper = hasFourInRow(COMPUTER_PIECE, scratch);
-            setCell(scratch, r + 1, c, EMPTY_CELL);
+            setCell(scratch, r, c, std::nullopt);                                 // 3.2
+            setCell(scratch, r + 1, c, Side::Computer);
+            const bool upper = hasFourInRow(Side::Computer, scratch);
+            setCell(scratch, r + 1, c, std::nullopt);
             if (!upper) continue;
             // 3.3 A stacked threat at rows r and r + 1: fill up to it, level
             // by level, with the heights as they are.
             for (int k = height + 1; k <= r; ++k) {
-                setCell(scratch, k, c, COMPUTER_PIECE);
-                computeColumnHazards(memory, scratch, HUMAN_PIECE, scratchUnsafe, memory.fillReserved);
+                setCell(scratch, k, c, Side::Computer);
+                computeColumnHazards(memory, scratch, Side::Human, scratchUnsafe, memory.fillReserved);
                 if (flagOf(scratchUnsafe, c) == 1) return std::nullopt;
             }
             return c;                                                             // 3.4

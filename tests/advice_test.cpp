@@ -234,7 +234,7 @@ TEST_P(WithAdvice, EveryRecordedGameIsThePlainGameWithTheAddedLines) {
         EXPECT_EQ(played.position, plain.position);
         expectSameSideState(played.computer, plain.computer);
         EXPECT_EQ(hints, variant.hint ? prompts : 0);
-        EXPECT_EQ(reasons, variant.why ? std::popcount(played.position.computerCells) : 0);
+        EXPECT_EQ(reasons, variant.why ? std::popcount(piecesOf(played.position, Side::Computer)) : 0);
         hintsSeen += hints;
         reasonsSeen += reasons;
     }

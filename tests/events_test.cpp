@@ -112,7 +112,8 @@ TEST(GameEvents, EveryRecordedGameIsToldAsItIsPlayed) {
         Position rebuilt;
         for (const Drop& drop : heard.recorder.drops) {
             ASSERT_LT(heightOf(rebuilt, drop.column), BOARD_ROWS);
-            dropPiece(rebuilt, drop.column, drop.side == Side::Human ? HUMAN_PIECE : COMPUTER_PIECE);
+            dropPiece(rebuilt, drop.column, drop.side);
+            ASSERT_TRUE(rebuilt.isConsistent());
             EXPECT_EQ(heightOf(rebuilt, drop.column), drop.row);
         }
         EXPECT_EQ(rebuilt, heard.finalPosition);
@@ -125,7 +126,7 @@ TEST(GameEvents, EveryRecordedGameIsToldAsItIsPlayed) {
             EXPECT_TRUE(heard.recorder.cells.empty());
             continue;
         }
-        const char winner = ending == Ending::HumanWon ? HUMAN_PIECE : COMPUTER_PIECE;
+        const Side winner = ending == Ending::HumanWon ? Side::Human : Side::Computer;
         ASSERT_EQ(heard.recorder.cells.size(), 4U);
         CellMask line = 0;
         for (const CellPlace& cell : heard.recorder.cells) {
@@ -175,7 +176,7 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
                 ++hintsHeard;
             } else if (event == 'O' || event == 'X') {
                 const Drop& piece = recorder.drops[drop++];
-                dropPiece(position, piece.column, event);
+                dropPiece(position, piece.column, piece.side);
                 clearColumnFlags(human, piece.column);
                 if (event == 'X') {
                     computerLast = piece.column;
@@ -194,7 +195,7 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
         EXPECT_EQ(heard.human.turns, human.turns);
         EXPECT_EQ(heard.human.opponentLastColumn, human.opponentLastColumn);
         EXPECT_EQ(heard.human.memory.knownStackColumns, human.memory.knownStackColumns);
-        EXPECT_EQ(recorder.reasons.size(), static_cast<std::size_t>(std::popcount(heard.finalPosition.computerCells)));
+        EXPECT_EQ(recorder.reasons.size(), static_cast<std::size_t>(std::popcount(piecesOf(heard.finalPosition, Side::Computer))));
     }
     EXPECT_GT(hintsHeard, 100);
     EXPECT_GT(columnsHinted, 50);
@@ -300,13 +301,13 @@ TEST(FourCells, LinesInEachDirection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FourCells four{};
-        ASSERT_TRUE(findFourCells(positionFromPicture(c.picture).humanCells, four));
+        ASSERT_TRUE(findFourCells(piecesOf(positionFromPicture(c.picture), Side::Human), four));
         EXPECT_EQ(four, c.four);
     }
     FourCells untouched{};
-    EXPECT_FALSE(findFourCells(positionFromPicture({".......", ".......", ".......", ".......", ".......",
-                                                    "OOO.OOO"})
-                                   .humanCells,
+    EXPECT_FALSE(findFourCells(piecesOf(positionFromPicture({".......", ".......", ".......", ".......", ".......",
+                                                             "OOO.OOO"}),
+                                        Side::Human),
                                untouched));
 }
 

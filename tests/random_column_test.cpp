@@ -132,7 +132,7 @@ TEST(PickRandomColumn, FullColumnIsDrawnAgainFromTheFraction) {
     // From 0.3: 0.798 (fraction 0.800003) draws 5, full; 0.607993 (fraction
     // 0.79930) draws 5 again; 0.6095915 (fraction 0.95915) draws 7. Each pass
     // starts from the last fraction, and the file keeps the last value.
-    const Drawn drawn = draw(std::nullopt, [](Drawing& game) { game.position.heights[5] = 6; });
+    const Drawn drawn = draw(std::nullopt, [](Drawing& game) { fillColumn(game.position, 5); });
     EXPECT_EQ(drawn.column, 7);
     EXPECT_EQ(drawn.seedFile, seedLine(" 6.095915E-001"));
 }
@@ -152,7 +152,7 @@ class AcceptanceTable : public ::testing::TestWithParam<AcceptanceCase> {};
 TEST_P(AcceptanceTable, KeepsTheFirstDrawnColumnThatPasses) {
     const AcceptanceCase& c = GetParam();
     const Drawn drawn = draw(std::nullopt, [&](Drawing& game) {
-        for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
+        for (int k : c.full) fillColumn(game.position, k);
         for (int k : c.unsafe) game.side.unsafeColumns[static_cast<std::size_t>(k)] = 1;
         for (int k : c.reserved) game.side.reservedColumns[static_cast<std::size_t>(k)] = 1;
     });
@@ -187,7 +187,7 @@ class DrawBoundTable : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(DrawBoundTable, TakesTheFirstColumnThatPassesAfterTheLastPass) {
     const BoundCase& c = GetParam();
     const Drawn drawn = draw(c.before, [&](Drawing& game) {
-        for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
+        for (int k : c.full) fillColumn(game.position, k);
         for (int k : c.unsafe) game.side.unsafeColumns[static_cast<std::size_t>(k)] = 1;
     });
     EXPECT_TRUE(drawn.ok);

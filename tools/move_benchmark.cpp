@@ -58,7 +58,7 @@ std::vector<Turn> corpusFor(int level) {
             const int column = game.human(state, generator);
             Turn turn{state.position, run.computer};
             if (heightOf(turn.position, column) < BOARD_ROWS) {
-                dropPiece(turn.position, column, HUMAN_PIECE);
+                dropPiece(turn.position, column, Side::Human);
                 clearColumnFlags(turn.computer, column);
                 turn.computer.turns += 1;
                 turn.computer.opponentLastColumn = column;
