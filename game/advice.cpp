@@ -1,13 +1,13 @@
 #include "game/advice.h"
 
+#include <cassert>
+
 #include "opponent/pipeline.h"
 
 Column hintedColumn(const Position& position, SideState& human) {
-    Column column = 0;
-    // A source that draws nothing cannot end the run: what it answers is
-    // always true.
-    chooseComputerMove(sidesSwapped(position), human, column);
-    return column;
+    // A source that draws nothing cannot end the run.
+    assert(human.random == &NO_RANDOM_COLUMN && "the hint never draws");
+    return chooseComputerMove(sidesSwapped(position), human).value_or(0);
 }
 
 Reason reasonOfStep(int step) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "board/four_in_row.h"
@@ -220,10 +221,11 @@ Next computerTurn(Run& run) {
     }
     // Only --why asks which step chose: the plain move notes nothing.
     int choosingStep = 0;
-    const bool going = explaining(run)
-                           ? chooseComputerMoveExplained(game.position, computer, game.chosenColumn, choosingStep)
-                           : chooseComputerMove(game.position, computer, game.chosenColumn);
-    if (!going) return stopped(run);
+    const std::optional<Column> chosen = explaining(run)
+                                             ? chooseComputerMoveExplained(game.position, computer, choosingStep)
+                                             : chooseComputerMove(game.position, computer);
+    if (!chosen) return stopped(run);
+    game.chosenColumn = *chosen;
     const int c = game.chosenColumn;
     clearFlagsOfBothSides(run, c);
     game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;

@@ -106,29 +106,24 @@ bool saveSeed(DrawState& run) {
 
 }  // namespace
 
-bool pickRandomColumn(DrawState& run, const Position& position, const SideState& side, Column& chosen) {
+std::optional<Column> pickRandomColumn(DrawState& run, const Position& position, const SideState& side) {
     RandomState& random = run.random;
-    if (!loadSeedValue(run)) return false;
+    if (!loadSeedValue(run)) return std::nullopt;
     for (int pass = 1;; ++pass) {
-        if (closeFileChannel(run.console, run.channel) != IoOutcome::Done) return false;
+        if (closeFileChannel(run.console, run.channel) != IoOutcome::Done) return std::nullopt;
         random.seedValue = nextSeedValue(random.seedValue);
         random.savedSeed = random.seedValue;
         random.seedValue = fractionOfHundredfold(random.seedValue, random.integerPart);
-        if (!saveSeed(run)) return false;
-        // Kept in a register until accepted: `chosen` could be any int to the compiler.
+        if (!saveSeed(run)) return std::nullopt;
         const Column drawn = shapeToColumn(random.seedValue);
         if (heightOf(position, drawn) < BOARD_ROWS &&
             (unflagged(side, drawn) || passesAcceptanceTest(position, side, random, drawn))) {
-            chosen = drawn;
-            return true;
+            return drawn;
         }
         if (pass == DRAW_PASS_LIMIT) break;
     }
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(position, c) < BOARD_ROWS && passesAcceptanceTest(position, side, random, c)) {
-            chosen = c;
-            return true;
-        }
+        if (heightOf(position, c) < BOARD_ROWS && passesAcceptanceTest(position, side, random, c)) return c;
     }
-    return true;  // unreachable while a column has room: some open column always passes
+    return std::nullopt;  // unreachable while a column has room: some open column always passes
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "board/board.h"
@@ -48,6 +49,18 @@ struct DrawState {
 
 // Reads the seed file (recreating it when missing or unreadable), draws until a
 // column has room and passes the side's flag test, rewriting the file after
-// every draw, and leaves the column in `chosen`. False when the run has
-// ended with a failure report.
-bool pickRandomColumn(DrawState& run, const Position& position, const SideState& side, Column& chosen);
+// every draw, and answers the column. Nothing when the run has ended with a
+// failure report.
+std::optional<Column> pickRandomColumn(DrawState& run, const Position& position, const SideState& side);
+
+// The seed file's draw as a side's random source.
+class SeedFileDraw final : public RandomColumnSource {
+public:
+    explicit SeedFileDraw(DrawState& run) : run_(&run) {}
+    std::optional<Column> draw(const Position& position, const SideState& side) const override {
+        return pickRandomColumn(*run_, position, side);
+    }
+
+private:
+    DrawState* run_;
+};

@@ -7,20 +7,9 @@ void startRun(Run& run, std::istream& input, std::ostream& output, const RunSett
     run.settings = settings;
     run.console = makeConsole(input, output);
     run.channel.directory = settings.directory;
-    run.computer.random = randomColumnOf(run);
-    run.human.random = noRandomColumn();
-}
-
-RandomColumnSource randomColumnOf(Run& run) {
-    return {[](void* owner, const Position& position, const SideState& side, Column& column) {
-                Run& self = *static_cast<Run*>(owner);
-                return pickRandomColumn(self, position, side, column);
-            },
-            &run};
-}
-
-RandomColumnSource noRandomColumn() {
-    return {[](void*, const Position&, const SideState&, Column&) { return true; }, nullptr};
+    run.seedFileDraw = SeedFileDraw(run);
+    run.computer.random = &run.seedFileDraw;
+    run.human.random = &NO_RANDOM_COLUMN;
 }
 
 int runProgram(Run& run) {

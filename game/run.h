@@ -20,16 +20,11 @@ struct Run : DrawState {
     SideState computer;  // its random source is this run's seed file
     SideState human;     // the hint's: the same move for the human, whose random source never draws
     GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
+    SeedFileDraw seedFileDraw{*this};  // the computer's random source, set by startRun
 };
 
 // A fresh run on these streams, played with these settings.
 void startRun(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings = {});
-
-// The run's seed file as a side's random source.
-RandomColumnSource randomColumnOf(Run& run);
-
-// A random source that draws nothing: the column stays 0, and the run goes on.
-RandomColumnSource noRandomColumn();
 
 // Plays one game and ends the run: the channel closed, the last line ended.
 // Returns the exit status: 0 for a normal end, 1 after a failure report.

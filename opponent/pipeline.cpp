@@ -1,5 +1,6 @@
 #include "opponent/pipeline.h"
 
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <type_traits>
@@ -85,13 +86,12 @@ struct ChoosingStep {
 // Row I of the table. Each row is an instance of its own, so that its fields
 // are constants there and the table costs no more than the calls written
 // out one after the other; so is each kind of trace, so that the game's
-// move pays nothing for the others. False when the random column has ended
-// the run.
+// move pays nothing for the others.
 template <std::size_t I, typename Trace>
-bool runStep(const Position& position, SideState& side, Column& chosen, Trace& trace) {
+void runStep(const Position& position, SideState& side, Column& chosen, Trace& trace) {
     constexpr Step step = MOVE_STEPS[I];
-    if (step.fromLevel > 1 && side.level < step.fromLevel) return true;  // level 1 rows: no test
-    if (step.runs == Runs::WhileNothingChosen && chosen != 0) return true;
+    if (step.fromLevel > 1 && side.level < step.fromLevel) return;  // level 1 rows: no test
+    if (step.runs == Runs::WhileNothingChosen && chosen != 0) return;
     if constexpr (std::is_same_v<Trace, StepRuns>) ++trace[step.number];
     SearchMemory& memory = side.memory;
     std::optional<Column> found;
@@ -120,13 +120,9 @@ bool runStep(const Position& position, SideState& side, Column& chosen, Trace& t
     case Search::LineBuilding:
         found = findLineBuildingColumn(position, *step.side, side.unsafeColumns, side.reservedColumns);
         break;
-    case Search::RandomColumn: {
-        const bool going = side.random.draw(side.random.owner, position, side, chosen);
-        if constexpr (std::is_same_v<Trace, ChoosingStep>) {
-            if (chosen != 0) trace.number = step.number;
-        }
-        return going;
-    }
+    case Search::RandomColumn:
+        found = side.random->draw(position, side);
+        break;
     }
     // For every step alike: a column found replaces the choice, and nothing
     // found leaves the choice as it was.
@@ -134,31 +130,35 @@ bool runStep(const Position& position, SideState& side, Column& chosen, Trace& t
         chosen = *found;
         if constexpr (std::is_same_v<Trace, ChoosingStep>) trace.number = step.number;
     }
-    return true;
 }
 
 template <typename Trace, std::size_t... I>
-bool runSteps(const Position& position, SideState& side, Column& chosen, Trace& trace,
-              std::index_sequence<I...>) {
-    return (runStep<I>(position, side, chosen, trace) && ...);
+std::optional<Column> runSteps(const Position& position, SideState& side, Trace& trace,
+                               std::index_sequence<I...>) {
+    assert(side.level >= 1 && "a level");
+    assert(landingSquares(position) != 0 && "a board with room");
+    Column chosen = 0;
+    (runStep<I>(position, side, chosen, trace), ...);
+    if (chosen == 0) return std::nullopt;
+    return chosen;
 }
 
 constexpr auto ALL_STEPS = std::make_index_sequence<std::size(MOVE_STEPS)>{};
 
 }  // namespace
 
-bool chooseComputerMove(const Position& position, SideState& side, Column& chosen) {
+std::optional<Column> chooseComputerMove(const Position& position, SideState& side) {
     NoTrace none;
-    return runSteps(position, side, chosen, none, ALL_STEPS);
+    return runSteps(position, side, none, ALL_STEPS);
 }
 
-bool chooseComputerMoveCounted(const Position& position, SideState& side, Column& chosen, StepRuns& runs) {
-    return runSteps(position, side, chosen, runs, ALL_STEPS);
+std::optional<Column> chooseComputerMoveCounted(const Position& position, SideState& side, StepRuns& runs) {
+    return runSteps(position, side, runs, ALL_STEPS);
 }
 
-bool chooseComputerMoveExplained(const Position& position, SideState& side, Column& chosen, int& choosingStep) {
+std::optional<Column> chooseComputerMoveExplained(const Position& position, SideState& side, int& choosingStep) {
     ChoosingStep trace;
-    const bool going = runSteps(position, side, chosen, trace, ALL_STEPS);
+    const std::optional<Column> chosen = runSteps(position, side, trace, ALL_STEPS);
     choosingStep = trace.number;
-    return going;
+    return chosen;
 }

@@ -47,16 +47,14 @@ TEST_P(WhyTable, GivesTheReasonOfTheStepThatChose) {
         side.turns = c.computerTurns;
         side.opponentLastColumn = c.lastHumanColumn;
     }
-    Column chosen = 0;
     int step = -1;
-    ASSERT_TRUE(chooseComputerMoveExplained(position, explained.run->computer, chosen, step));
-    EXPECT_EQ(chosen, c.column);
+    const std::optional<Column> chosen = chooseComputerMoveExplained(position, explained.run->computer, step);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, c.column);
     EXPECT_EQ(step, c.step);
     EXPECT_EQ(reasonOfStep(step), c.reason);
     // Asking for the step changes nothing else: the same column, state and seed file.
-    Column plainChosen = 0;
-    ASSERT_TRUE(chooseComputerMove(position, plain.run->computer, plainChosen));
-    EXPECT_EQ(plainChosen, chosen);
+    EXPECT_EQ(chooseComputerMove(position, plain.run->computer), chosen);
     const SideState& a = explained.run->computer;
     const SideState& b = plain.run->computer;
     EXPECT_EQ(a.unsafeColumns, b.unsafeColumns);

@@ -156,7 +156,7 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
         const Recorder& recorder = heard.recorder;
         SideState human;
         human.level = heard.level;
-        human.random = noRandomColumn();
+        human.random = &NO_RANDOM_COLUMN;
         Position position;
         Column computerLast = 0;
         std::size_t drop = 0;

@@ -63,10 +63,10 @@ struct Turn {
         side().level = level;
     }
     std::int32_t choose() {
-        Column chosen = 0;
-        EXPECT_TRUE(chooseComputerMove(position, side(), chosen));
+        const std::optional<Column> chosen = chooseComputerMove(position, side());
+        EXPECT_TRUE(chosen.has_value());
         EXPECT_EQ(fixture.output(), "");
-        return chosen;
+        return chosen.value_or(0);
     }
 };
 
@@ -130,7 +130,7 @@ TEST_P(PipelineTable, HintsTheSameColumnWithTheSidesExchanged) {
         human.level = level;
         human.turns = c.computerTurns;
         human.opponentLastColumn = c.lastHumanColumn;
-        human.random = noRandomColumn();
+        human.random = &NO_RANDOM_COLUMN;
         const Position before = exchanged;
         EXPECT_EQ(hintedColumn(exchanged, human), c.drawn ? 0 : played) << "level " << level;
         EXPECT_EQ(exchanged, before);
@@ -231,7 +231,7 @@ TEST_P(OpeningRule, HintsOnTopOfTheComputersMiddleColumnToo) {
         human.level = level;
         human.turns = c.computerTurns;
         human.opponentLastColumn = c.lastHumanColumn;
-        human.random = noRandomColumn();
+        human.random = &NO_RANDOM_COLUMN;
         // The same moves with the computer opening: the human answers them.
         const Column hinted = hintedColumn(positionFromMoves(moves, Side::Computer), human);
         if (c.fires) {

@@ -78,8 +78,8 @@ struct Drawing {
     SideState side;
 };
 
-bool drawOn(Run& run, const Drawing& drawing, Column& column) {
-    return pickRandomColumn(run, drawing.position, drawing.side, column);
+std::optional<Column> drawOn(Run& run, const Drawing& drawing) {
+    return pickRandomColumn(run, drawing.position, drawing.side);
 }
 
 Drawn draw(std::optional<std::string> seedFile, const std::function<void(Drawing&)>& setUp = {}) {
@@ -88,9 +88,8 @@ Drawn draw(std::optional<std::string> seedFile, const std::function<void(Drawing
     RunFixture fixture("", directory.fd());
     Drawing drawing;
     if (setUp) setUp(drawing);
-    Column column = 0;
-    const bool ok = drawOn(*fixture.run, drawing, column);
-    return {column, directory.read(NAME), fixture.output(), ok};
+    const std::optional<Column> column = drawOn(*fixture.run, drawing);
+    return {column.value_or(0), directory.read(NAME), fixture.output(), column.has_value()};
 }
 
 struct SeedCase {
@@ -227,13 +226,13 @@ TEST_P(LaterDraw, ReadsWhatTheEarlierDrawWrote) {
     ScratchDirectory directory;
     directory.write(NAME, c.before);
     RunFixture fixture("", directory.fd());
-    Column column = 0;
-    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
+    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}).has_value());
     const auto first = directory.read(NAME);
     ASSERT_EQ(first, c.afterFirst);
-    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
+    const std::optional<Column> column = drawOn(*fixture.run, Drawing{});
+    ASSERT_TRUE(column.has_value());
     const Drawn fresh = draw(*first);
-    EXPECT_EQ(column, fresh.column);
+    EXPECT_EQ(*column, fresh.column);
     EXPECT_EQ(directory.read(NAME), fresh.seedFile);
     EXPECT_EQ(directory.read(NAME), c.afterLater);
     EXPECT_EQ(fixture.output(), "");
@@ -256,8 +255,7 @@ TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
     ASSERT_EQ(::fchmod(directory.fd(), 0755), 0);
     const auto result = inUnprivilegedChild([&]() -> std::string {
         RunFixture fixture("", directory.fd());
-        Column column = 0;
-        if (drawOn(*fixture.run, Drawing{}, column)) return "the run went on";
+        if (drawOn(*fixture.run, Drawing{})) return "the run went on";
         const auto shown = failureInReport(fixture.output());
         if (!shown) return "no failure report";
         if (shown->message != "Protected file error in file " + NAME) return "report: " + shown->message;
