@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/line_reader.h"
 #include "console/real_text.h"
 
 namespace {
@@ -116,36 +117,21 @@ bool fillBuffer(FileChannel& channel, int& error) {
 // Reads one line of the file into channel.line. Stops as soon as the line is
 // known to be over the limit, so an endless line (a device) stays bounded.
 bool readFileLine(FileChannel& channel, IoFailure& failure) {
-    std::size_t count = 0;
-    bool lastWasCr = false;
-    bool endedByLf = false;
     int error = 0;
-    while (count < channel.line.size()) {
-        if (!fillBuffer(channel, error)) {
-            failure = fileSystemFailure(error, OPEN_EXISTING_FILE);
-            return false;
-        }
-        if (channel.atEnd) break;
+    const LineRead read = readLine<LongLine::StopAtTheLimit>(channel.line, INPUT_LINE_LIMIT, channel.lineLength, [&] {
+        if (!fillBuffer(channel, error)) return BYTE_NOT_READ;
+        if (channel.atEnd) return NO_MORE_BYTES;
         const char next = channel.buffer[channel.bufferStart++];
         ++channel.position;
-        if (next == '\n') {
-            endedByLf = true;
-            break;
-        }
-        channel.line[count++] = next;
-        lastWasCr = next == '\r';
+        return static_cast<int>(static_cast<unsigned char>(next));
+    });
+    switch (read) {
+    case LineRead::Read: return true;
+    case LineRead::NoLine: failure = END_OF_INPUT; break;
+    case LineRead::TooLong: failure = LINE_TOO_LONG; break;
+    case LineRead::ByteNotRead: failure = fileSystemFailure(error, OPEN_EXISTING_FILE); break;
     }
-    if (endedByLf && lastWasCr) --count;
-    if (!endedByLf && count == 0) {
-        failure = END_OF_INPUT;
-        return false;
-    }
-    if (count > static_cast<std::size_t>(INPUT_LINE_LIMIT)) {
-        failure = LINE_TOO_LONG;
-        return false;
-    }
-    channel.lineLength = count;
-    return true;
+    return false;
 }
 
 // Closes the descriptor, cutting the file after the last line written unless
