@@ -80,11 +80,10 @@ void writeHint(Run& run) {
     human.opponentLastColumn = run.game.chosenColumn;
     const Column column = hintedColumn(run.game.position, human);
     const Dialogue& says = dialogueOf(run);
-    if (!run.settings.hint) {
-        // Told, not written.
-    } else if (column == 0) {
+    // The page is told the hint without its line.
+    if (run.settings.hint && column == 0) {
         writeRecord(run.console, {says.noHint});
-    } else {
+    } else if (run.settings.hint) {
         const char digit = static_cast<char>('0' + column);
         writeRecord(run.console, {says.hint, " ", std::string_view(&digit, 1)});
     }
@@ -100,9 +99,10 @@ void writeReason(Run& run, int choosingStep) {
 }
 
 // The rule test after a move, with its announcement: the human's win is one
-// record, the computer's is followed by an empty record.
-void testForFour(Run& run, Side piece) {
-    if (!hasFourInRow(piece, run.game.position)) return;
+// record, the computer's is followed by an empty record. True: the side has
+// won.
+bool testForFour(Run& run, Side piece) {
+    if (!hasFourInRow(piece, run.game.position)) return false;
     const Dialogue& says = dialogueOf(run);
     if (piece == Side::Human) {
         writeRecord(run.console, {says.humanWins});
@@ -110,7 +110,7 @@ void testForFour(Run& run, Side piece) {
         writeRecord(run.console, {says.computerWins});
         writeRecord(run.console, {});
     }
-    run.game.winFlag = true;
+    return true;
 }
 
 // Start-up, the pause and the level question. False: the run has ended.
@@ -196,8 +196,7 @@ Next humanTurn(Run& run) {
         assert(game.position.isConsistent());
         clearFlagsOfBothSides(run, c);
         tellDropped(run, Side::Human, c);
-        testForFour(run, Side::Human);
-        if (game.winFlag) {
+        if (testForFour(run, Side::Human)) {
             drawBoard(console, game.position, game.markerRow);
             tellEnd(run, Ending::HumanWon);
             return Next::End;
@@ -233,14 +232,14 @@ Next computerTurn(Run& run) {
     assert(game.position.isConsistent());
     tellDropped(run, Side::Computer, c);
     if (explaining(run)) writeReason(run, choosingStep);
-    testForFour(run, Side::Computer);
+    const bool won = testForFour(run, Side::Computer);
     const bool full = boardIsFull(game);
-    if (game.winFlag || full) {
+    if (won || full) {
         drawBoard(console, game.position, game.markerRow);
-        if (full && !game.winFlag) {
+        if (full && !won) {
             writeRecord(console, {dialogueOf(run).draw});
         }
-        tellEnd(run, game.winFlag ? Ending::ComputerWon : Ending::Draw);
+        tellEnd(run, won ? Ending::ComputerWon : Ending::Draw);
         return Next::End;
     }
     return Next::HumanTurn;

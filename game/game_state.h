@@ -13,6 +13,5 @@ struct GameState {
     std::int32_t difficultyLevel = 0;   // as typed; at least 1 once accepted
     std::int32_t humanColumn = 0;       // the human's entry
     std::int32_t chosenColumn = 0;      // the computer's last move; what a lone comma keeps
-    bool winFlag = false;               // once the side just tested has four in a row
     std::array<char, 2> firstMoveAnswer{};
 };

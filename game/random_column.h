@@ -23,18 +23,20 @@ inline constexpr float SHAPE_EXPONENT = 1.9F;
 inline constexpr int DRAW_PASS_LIMIT = 1000;
 
 struct RandomState {
-    float seedValue = 0.0F;
-    float savedSeed = 0.0F;
-    std::int32_t integerPart = 0;
-    std::int32_t unsafeCount = 0;
-    std::int32_t openCount = 0;
-    std::int32_t flaggedCount = 0;
+    float seedValue = 0.0F;  // the working value
+    float savedSeed = 0.0F;  // what the file keeps
+};
+
+// 100 times the value, as the parts the draw works with.
+struct Hundredfold {
+    std::int32_t integerPart;
+    float fraction;  // the working value of the next step
 };
 
 // The draw arithmetic, in extended precision with a single stored at every
 // assignment. Each takes the working value and returns the new one.
-float nextSeedValue(float seedValue);                        // (1 - s) * rate * s
-float fractionOfHundredfold(float seedValue, std::int32_t& integerPart);
+float nextSeedValue(float seedValue);  // (1 - s) * rate * s
+Hundredfold splitHundredfold(float seedValue);
 std::int32_t shapeToColumn(float fraction);
 
 // What the draw works with: the console (for a failure report), the seed

@@ -32,11 +32,10 @@ TEST_P(DrawPass, WorkedExamples) {
     const PassCase& c = GetParam();
     const float logistic = nextSeedValue(c.start);
     EXPECT_EQ(logistic, c.logistic);
-    std::int32_t integerPart = 0;
-    const float fraction = fractionOfHundredfold(logistic, integerPart);
-    EXPECT_EQ(fraction, c.fraction);
-    EXPECT_EQ(integerPart, c.integerPart);
-    EXPECT_EQ(shapeToColumn(fraction), c.column);
+    const Hundredfold parts = splitHundredfold(logistic);
+    EXPECT_EQ(parts.fraction, c.fraction);
+    EXPECT_EQ(parts.integerPart, c.integerPart);
+    EXPECT_EQ(shapeToColumn(parts.fraction), c.column);
 }
 
 INSTANTIATE_TEST_SUITE_P(
