@@ -4,10 +4,11 @@
 
 #include "opponent/pipeline.h"
 
-Column hintedColumn(const Position& position, SideState& human) {
+Column hintedColumn(const Position& position, Side side, SideState& state) {
     // A source that draws nothing cannot end the run.
-    assert(human.random == &NO_RANDOM_COLUMN && "the hint never draws");
-    return chooseComputerMove(sidesSwapped(position), human).value_or(0);
+    assert(state.random == &NO_RANDOM_COLUMN && "the hint never draws");
+    if (side == Side::Computer) return chooseComputerMove(position, state).value_or(0);
+    return chooseComputerMove(sidesSwapped(position), state).value_or(0);
 }
 
 Reason reasonOfStep(int step) {

@@ -11,7 +11,6 @@ struct GameState {
     Position position;
     MarkerRow markerRow = blankMarkerRow();
     std::int32_t difficultyLevel = 0;   // as typed; at least 1 once accepted
-    std::int32_t humanColumn = 0;       // the human's entry
-    std::int32_t chosenColumn = 0;      // the computer's last move; what a lone comma keeps
+    std::array<Column, SIDE_COUNT> lastColumns{};  // each side's last move, 0 before its first
     std::array<char, 2> firstMoveAnswer{};
 };

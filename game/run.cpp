@@ -8,8 +8,17 @@ void startRun(Run& run, std::istream& input, std::ostream& output, const RunSett
     run.console = makeConsole(input, output);
     run.channel.directory = settings.directory;
     run.seedFileDraw = SeedFileDraw(run);
-    run.computer.random = &run.seedFileDraw;
-    run.human.random = &NO_RANDOM_COLUMN;
+    setPlayers(run, GAME_PLAYERS);
+}
+
+void setPlayers(Run& run, const Players& players) {
+    run.players = players;
+    // The computer draws from the seed file; a hint never draws.
+    for (Side side : {Side::Human, Side::Computer}) {
+        const bool computer = players[indexOf(side)] == Player::Computer;
+        stateOf(run, side).random =
+            computer ? static_cast<const RandomColumnSource*>(&run.seedFileDraw) : &NO_RANDOM_COLUMN;
+    }
 }
 
 int runProgram(Run& run) {

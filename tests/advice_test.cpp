@@ -136,6 +136,7 @@ struct Played {
     Session session;
     std::optional<std::string> seedAfter;
     Position position;
+    Side computerSide = Side::Computer;  // the run's
     SideState computer;
 };
 
@@ -149,7 +150,8 @@ Played playCase(const std::string& caseDirectory, RunSettings settings) {
     played.session.output = fixture.output();
     played.seedAfter = directory.read(SEED_FILE_NAME);
     played.position = fixture.run->game.position;
-    played.computer = fixture.run->computer;
+    played.computerSide = sideOf(fixture.run->players, Player::Computer);
+    played.computer = stateOf(*fixture.run, played.computerSide);
     return played;
 }
 
@@ -232,7 +234,7 @@ TEST_P(WithAdvice, EveryRecordedGameIsThePlainGameWithTheAddedLines) {
         EXPECT_EQ(played.position, plain.position);
         expectSameSideState(played.computer, plain.computer);
         EXPECT_EQ(hints, variant.hint ? prompts : 0);
-        EXPECT_EQ(reasons, variant.why ? std::popcount(piecesOf(played.position, Side::Computer)) : 0);
+        EXPECT_EQ(reasons, variant.why ? std::popcount(piecesOf(played.position, played.computerSide)) : 0);
         hintsSeen += hints;
         reasonsSeen += reasons;
     }

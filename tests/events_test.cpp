@@ -63,6 +63,8 @@ struct Heard {
     Position finalPosition;
     std::optional<std::string> seedAfter;
     std::int32_t level = 0;
+    Side consoleSide = Side::Human;      // the run's player at the console
+    Side computerSide = Side::Computer;  // and the computer
     SideState human;  // the hint's state at the end
 };
 
@@ -89,7 +91,9 @@ Heard playListened(const std::string& caseDirectory, bool listen = true, Advice 
     heard.finalPosition = fixture.run->game.position;
     heard.seedAfter = directory.read(SEED_FILE_NAME);
     heard.level = fixture.run->game.difficultyLevel;
-    heard.human = fixture.run->human;
+    heard.consoleSide = sideOf(fixture.run->players, Player::ConsoleHuman);
+    heard.computerSide = sideOf(fixture.run->players, Player::Computer);
+    heard.human = stateOf(*fixture.run, heard.consoleSide);
     return heard;
 }
 
@@ -170,7 +174,7 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
                 human.turns += 1;
                 human.opponentLastColumn = computerLast;
                 ASSERT_LT(hint, recorder.hints.size());
-                EXPECT_EQ(recorder.hints[hint], hintedColumn(position, human)) << "hint " << hint;
+                EXPECT_EQ(recorder.hints[hint], hintedColumn(position, heard.consoleSide, human)) << "hint " << hint;
                 if (recorder.hints[hint] != 0) ++columnsHinted;
                 ++hint;
                 ++hintsHeard;
@@ -178,7 +182,7 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
                 const Drop& piece = recorder.drops[drop++];
                 dropPiece(position, piece.column, piece.side);
                 clearColumnFlags(human, piece.column);
-                if (event == 'X') {
+                if (piece.side == heard.computerSide) {
                     computerLast = piece.column;
                     ASSERT_LT(at + 1, sequence.size());
                     EXPECT_EQ(sequence[at + 1], 'W') << "the reason comes just after the computer's drop";
@@ -195,7 +199,8 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
         EXPECT_EQ(heard.human.turns, human.turns);
         EXPECT_EQ(heard.human.opponentLastColumn, human.opponentLastColumn);
         EXPECT_EQ(heard.human.memory.knownStackColumns, human.memory.knownStackColumns);
-        EXPECT_EQ(recorder.reasons.size(), static_cast<std::size_t>(std::popcount(piecesOf(heard.finalPosition, Side::Computer))));
+        EXPECT_EQ(recorder.reasons.size(),
+                  static_cast<std::size_t>(std::popcount(piecesOf(heard.finalPosition, heard.computerSide))));
     }
     EXPECT_GT(hintsHeard, 100);
     EXPECT_GT(columnsHinted, 50);

@@ -92,7 +92,7 @@ TEST(NoAllocation, TheExplainedMoveAndTheHintAllocateNothing) {
             int step = 0;
             const long before = allocations.load();
             const std::optional<Column> chosen = chooseComputerMoveExplained(position, computer, step);
-            const Column hinted = hintedColumn(position, human);
+            const Column hinted = hintedColumn(position, Side::Human, human);
             const long during = allocations.load() - before;
             EXPECT_TRUE(chosen.has_value());
             EXPECT_EQ(during, 0) << "moves " << moves << ", level " << level;

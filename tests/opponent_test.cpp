@@ -132,7 +132,7 @@ TEST_P(PipelineTable, HintsTheSameColumnWithTheSidesExchanged) {
         human.opponentLastColumn = c.lastHumanColumn;
         human.random = &NO_RANDOM_COLUMN;
         const Position before = exchanged;
-        EXPECT_EQ(hintedColumn(exchanged, human), c.drawn ? 0 : played) << "level " << level;
+        EXPECT_EQ(hintedColumn(exchanged, Side::Human, human), c.drawn ? 0 : played) << "level " << level;
         EXPECT_EQ(exchanged, before);
         const SideState& computer = turn.side();
         EXPECT_EQ(human.unsafeColumns, computer.unsafeColumns) << "level " << level;
@@ -233,7 +233,7 @@ TEST_P(OpeningRule, HintsOnTopOfTheComputersMiddleColumnToo) {
         human.opponentLastColumn = c.lastHumanColumn;
         human.random = &NO_RANDOM_COLUMN;
         // The same moves with the computer opening: the human answers them.
-        const Column hinted = hintedColumn(positionFromMoves(moves, Side::Computer), human);
+        const Column hinted = hintedColumn(positionFromMoves(moves, Side::Computer), Side::Human, human);
         if (c.fires) {
             EXPECT_EQ(hinted, c.lastHumanColumn);
             EXPECT_EQ(human.turns, 4);

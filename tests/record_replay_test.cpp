@@ -229,7 +229,7 @@ TEST(RecordAndReplay, AnEditedComputerColumnIsNamedWithItsMove) {
     bool edited = false;
     std::string expected;
     for (std::size_t i = 0; i < record.moveCount && !edited; ++i) {
-        if (record.playerOf(i) != Side::Computer) continue;
+        if (record.playerOf(i) != sideOf(GAME_PLAYERS, Player::Computer)) continue;
         for (Column c = 1; c <= BOARD_COLUMNS && !edited; ++c) {
             GameRecord changed = record;
             if (c == record.moves[i]) continue;
@@ -266,7 +266,7 @@ TEST(RecordAndReplay, AnEditedLevelPartsAtAComputerMove) {
     EXPECT_EQ(std::count(replayed.errors.begin(), replayed.errors.end(), '\n'), 1);
     const std::size_t move = std::stoul(replayed.errors.substr(start.size()));
     ASSERT_GE(move, 1U);
-    EXPECT_EQ(record.playerOf(move - 1), Side::Computer) << replayed.errors;
+    EXPECT_EQ(record.playerOf(move - 1), sideOf(GAME_PLAYERS, Player::Computer)) << replayed.errors;
 }
 
 // Which record: 1-based, the last by default; blank lines do not count,
