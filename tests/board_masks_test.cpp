@@ -107,10 +107,13 @@ TEST(BoardMasks, ConsistencyCatchesAnEmptyCellUnderAHeight) {
     EXPECT_FALSE(position.isConsistent());
 }
 
-// The board's preconditions are checked in every build the tests run in.
+// The board's preconditions are checked where the build keeps the
+// assertions (VINTORLA_ASSERTIONS: the test and sanitize presets).
 TEST(BoardMasksDeathTest, ADropIntoAFullColumnStopsTheProgram) {
-#ifdef NDEBUG
-    GTEST_FAIL() << "the assertions are off in this build";
+#if defined(NDEBUG) && defined(VINTORLA_ASSERTIONS_KEPT)
+    GTEST_FAIL() << "the build should keep the assertions, and NDEBUG turns them off";
+#elif defined(NDEBUG)
+    GTEST_SKIP() << "a build without the assertions";
 #else
     Position position = positionFromMoves("111111");
     EXPECT_DEATH(dropPiece(position, 1, Side::Human), "room");
