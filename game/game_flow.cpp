@@ -77,7 +77,7 @@ void writeHint(Run& run, Side side) {
     state.opponentLastColumn = run.game.lastColumns[indexOf(other(side))];
     const Column column = hintedColumn(run.game.position, side, state);
     const Dialogue& says = dialogueOf(run);
-    // The page is told the hint without its line.
+    // The line with --hint only; a listener hears the hint either way.
     if (run.settings.hint && column == 0) {
         writeRecord(run.console, {says.noHint});
     } else if (run.settings.hint) {
