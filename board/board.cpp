@@ -1,19 +1,11 @@
 #include "board/board.h"
 
-MarkerRow blankMarkerRow() {
-    MarkerRow markers;
-    markers.fill(EMPTY_CELL);
-    return markers;
-}
-
-Position sidesSwapped(const Position& position) {
-    Position swapped = position;
+bool Position::isConsistent() const {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        for (int r = 1; r <= BOARD_ROWS; ++r) {
-            const char cell = cellAt(position, r, c);
-            if (cell == HUMAN_PIECE) setCell(swapped, r, c, COMPUTER_PIECE);
-            if (cell == COMPUTER_PIECE) setCell(swapped, r, c, HUMAN_PIECE);
-        }
+        const std::int32_t height = heights_[static_cast<std::size_t>(c)];
+        if (height < 0 || height > BOARD_ROWS) return false;
     }
-    return swapped;
+    const CellMask human = pieces_[indexOf(Side::Human)];
+    const CellMask computer = pieces_[indexOf(Side::Computer)];
+    return (human & computer) == 0 && (human | computer) == cellsUnderHeights(*this);
 }

@@ -3,7 +3,10 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 inline constexpr int BOARD_ROWS = 6;
 inline constexpr int BOARD_COLUMNS = 7;
@@ -12,23 +15,15 @@ inline constexpr int BOARD_COLUMNS = 7;
 // std::nullopt.
 using Column = std::int32_t;
 
-inline constexpr char HUMAN_PIECE = 'O';
-inline constexpr char COMPUTER_PIECE = 'X';
-inline constexpr char EMPTY_CELL = ' ';
-inline constexpr char LAST_MOVE_MARK = '!';
+// The two sides, named after who plays them in the terminal game; the text
+// board draws the human's pieces 'O' and the computer's 'X'. Rows and
+// columns are 1-based.
+enum class Side : std::uint8_t { Human, Computer };
+inline constexpr int SIDE_COUNT = 2;
 
-/*
- * Cells: 42 characters stored column by column, bottom row first.
- *
- *   row 6 |  5 | 11 | 17 | 23 | 29 | 35 | 41 |
- *   row 5 |  4 | 10 | 16 | 22 | 28 | 34 | 40 |
- *    ...  |    |    |    |    |    |    |    |
- *   row 1 |  0 |  6 | 12 | 18 | 24 | 30 | 36 |
- *          col1 col2 col3 col4 col5 col6 col7
- *
- * Cell (r, c) is element 6 * (c - 1) + (r - 1). Rows and columns are 1-based.
- */
-using Cells = std::array<char, BOARD_ROWS * BOARD_COLUMNS>;
+constexpr Side other(Side side) { return side == Side::Human ? Side::Computer : Side::Human; }
+
+constexpr std::size_t indexOf(Side side) { return static_cast<std::size_t>(side); }
 
 /*
  * A cell mask: bit 7 * (c - 1) + (r - 1) stands for cell (r, c). Each column
@@ -71,7 +66,6 @@ inline constexpr CellMask ALL_CELLS = [] {
  *         | - | c1| c2| c3| c4| c5| c6| c7|
  */
 using ColumnHeights = std::array<std::int32_t, BOARD_COLUMNS + 1>;  // pieces per column, 0..6
-using MarkerRow = std::array<char, BOARD_COLUMNS + 1>;              // EMPTY_CELL or LAST_MOVE_MARK
 
 /*
  * A hazard flag per column, 0 or 1; readers test == 1. The two kinds
@@ -89,58 +83,81 @@ using UnsafeColumns = ColumnFlags<struct UnsafeMeaning>;
 using ReservedColumns = ColumnFlags<struct ReservedMeaning>;
 
 /*
- * The position: the cells, which are what is drawn and what the rules speak
- * of; one mask per side derived from them (bit set where the cell holds that
- * side's piece); and the heights, which say where the next piece lands.
- * setCell is the one writer of a cell, so cells and masks never disagree;
- * dropPiece and takeBackPiece move a height and its cell together. Only the
- * stack fill's scratch copies put pieces above a height, with setCell.
+ * The position: one mask per side (bit set where the cell holds that side's
+ * piece), which are what is drawn and what the rules speak of, and the
+ * heights, which say where the next piece lands. The masks are written only
+ * by setCell, so a cell never holds two pieces; dropPiece and takeBackPiece
+ * move a height and its cell together. Only the stack fill's scratch copies
+ * put pieces above a height, with setCell. Position{} is the position at the
+ * start of a game: every cell empty, every height 0.
  */
-inline constexpr Cells EMPTY_CELLS = [] {
-    Cells cells{};
-    for (char& cell : cells) cell = EMPTY_CELL;
-    return cells;
-}();
+class Position {
+public:
+    // The piece in cell (r, c), nothing for an empty cell.
+    friend std::optional<Side> cellAt(const Position& position, int row, int column) {
+        const CellMask bit = cellBit(row, column);
+        if ((position.pieces_[indexOf(Side::Human)] & bit) != 0) return Side::Human;
+        if ((position.pieces_[indexOf(Side::Computer)] & bit) != 0) return Side::Computer;
+        return std::nullopt;
+    }
 
-// Position{} is the position at the start of a game: every cell EMPTY_CELL,
-// every height 0.
-struct Position {
-    Cells cells = EMPTY_CELLS;
-    CellMask humanCells = 0;
-    CellMask computerCells = 0;
-    ColumnHeights heights{};
+    // The cells holding the side's pieces.
+    friend CellMask piecesOf(const Position& position, Side side) { return position.pieces_[indexOf(side)]; }
+
+    friend std::int32_t heightOf(const Position& position, int column) {
+        return position.heights_[static_cast<std::size_t>(column)];
+    }
+    const ColumnHeights& heights() const { return heights_; }
+
+    // Puts a piece, or nothing, into cell (r, c), whatever it held. The
+    // height is left as it is.
+    friend void setCell(Position& position, int row, int column, std::optional<Side> content) {
+        const CellMask bit = cellBit(row, column);
+        position.pieces_[0] &= ~bit;
+        position.pieces_[1] &= ~bit;
+        if (content) position.pieces_[indexOf(*content)] |= bit;
+    }
+
+    // Raises the column's height, then puts the piece into the cell at the
+    // new height, whatever that cell held.
+    friend void dropPiece(Position& position, int column, Side side) {
+        assert(column >= 1 && column <= BOARD_COLUMNS && "a column of the board");
+        std::int32_t& height = position.heights_[static_cast<std::size_t>(column)];
+        assert(height < BOARD_ROWS && "the column has room");
+        height += 1;
+        setCell(position, height, column, side);
+    }
+
+    // Undoes the dropPiece made last into this column.
+    friend void takeBackPiece(Position& position, int column) {
+        assert(column >= 1 && column <= BOARD_COLUMNS && "a column of the board");
+        std::int32_t& height = position.heights_[static_cast<std::size_t>(column)];
+        assert(height > 0 && cellAt(position, height, column).has_value() && "a piece to take back");
+        setCell(position, height, column, std::nullopt);
+        height -= 1;
+    }
+
+    // The same position with the sides' pieces exchanged, the heights as
+    // they were. The computer's move played on it is its move in the
+    // human's place.
+    friend Position sidesSwapped(const Position& position) {
+        Position swapped = position;
+        swapped.pieces_[0] = position.pieces_[1];
+        swapped.pieces_[1] = position.pieces_[0];
+        return swapped;
+    }
+
+    // What every position of a game holds to: each height 0 to 6, every cell
+    // under a height holding one piece, no piece elsewhere. (The stack fill's
+    // scratch copies, with pieces above the heights, do not.)
+    bool isConsistent() const;
+
     friend bool operator==(const Position&, const Position&) = default;
+
+private:
+    std::array<CellMask, SIDE_COUNT> pieces_{};
+    ColumnHeights heights_{};
 };
-
-constexpr int cellIndex(int row, int column) {
-    return BOARD_ROWS * (column - 1) + (row - 1);
-}
-
-inline char cellAt(const Position& position, int row, int column) {
-    return position.cells[static_cast<std::size_t>(cellIndex(row, column))];
-}
-
-// The cells holding the piece: one side's mask ('O' or 'X'; nothing else
-// stands on a board).
-inline CellMask piecesOf(const Position& position, char piece) {
-    if (piece == HUMAN_PIECE) return position.humanCells;
-    if (piece == COMPUTER_PIECE) return position.computerCells;
-    return 0;
-}
-
-// Puts `content` (a piece or EMPTY_CELL) into cell (r, c), whatever it held,
-// and keeps both masks in step. The height is left as it is.
-inline void setCell(Position& position, int row, int column, char content) {
-    position.cells[static_cast<std::size_t>(cellIndex(row, column))] = content;
-    const CellMask bit = cellBit(row, column);
-    position.humanCells = content == HUMAN_PIECE ? position.humanCells | bit : position.humanCells & ~bit;
-    position.computerCells =
-        content == COMPUTER_PIECE ? position.computerCells | bit : position.computerCells & ~bit;
-}
-
-inline std::int32_t heightOf(const Position& position, int column) {
-    return position.heights[static_cast<std::size_t>(column)];
-}
 
 // Row 1 of every column.
 inline constexpr CellMask BOTTOM_ROW = [] {
@@ -173,27 +190,4 @@ constexpr CellMask columnCells(int column) {
 // The column (1..7) of the lowest cell in a mask that is not empty.
 constexpr int columnOfLowestCell(CellMask cells) {
     return std::countr_zero(cells) / MASK_COLUMN_BITS + 1;
-}
-
-// A blank marker row.
-MarkerRow blankMarkerRow();
-
-// The same position with the sides' pieces exchanged: every 'O' an 'X' and
-// every 'X' an 'O', the masks with them, the heights as they were. The
-// computer's move played on it is its move in the human's place.
-Position sidesSwapped(const Position& position);
-
-// Precondition: the column's height < 6. Raises the height, then puts the
-// piece into the cell at the new height, whatever that cell held.
-inline void dropPiece(Position& position, int column, char piece) {
-    std::int32_t& height = position.heights[static_cast<std::size_t>(column)];
-    height += 1;
-    setCell(position, height, column, piece);
-}
-
-// Precondition: undoes the dropPiece made last into this column.
-inline void takeBackPiece(Position& position, int column) {
-    std::int32_t& height = position.heights[static_cast<std::size_t>(column)];
-    setCell(position, height, column, EMPTY_CELL);
-    height -= 1;
 }

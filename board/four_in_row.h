@@ -60,7 +60,7 @@ constexpr bool holdsFour(CellMask cells) {
 
 // Is there a line of four of the piece anywhere on the board? Reads the
 // cells only; the game flow says what a line means.
-inline bool hasFourInRow(char piece, const Position& board) { return holdsFour(piecesOf(board, piece)); }
+inline bool hasFourInRow(Side piece, const Position& board) { return holdsFour(piecesOf(board, piece)); }
 
 /*
  * The wins mask of a side: every cell x (empty or not) such that the side's

@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "console/line_reader.h"
+
 namespace {
 
 constexpr std::string_view CRLF = "\r\n";
@@ -22,36 +24,19 @@ bool readConsoleLine(Console& console, IoFailure& failure) {
         return false;
     }
     std::streambuf* source = console.input->rdbuf();
-    std::size_t count = 0;
-    bool lastWasCr = false;
-    bool endedByLf = false;
-    for (;;) {
+    const LineRead read = readLine<LongLine::ReadWhole>(console.line, INPUT_LINE_LIMIT, console.lineLength, [&] {
         const int next = source->sgetc();
         if (next == std::char_traits<char>::eof() || next == END_OF_INPUT_MARK) {
             // The mark stays where it is: every later read meets it again.
             console.inputEnded = true;
-            break;
+            return NO_MORE_BYTES;
         }
         source->sbumpc();
-        if (next == '\n') {
-            endedByLf = true;
-            break;
-        }
-        if (count < console.line.size()) console.line[count] = static_cast<char>(next);
-        ++count;
-        lastWasCr = next == '\r';
-    }
-    if (endedByLf && lastWasCr) --count;
-    if (!endedByLf && count == 0) {
-        failure = END_OF_INPUT;
-        return false;
-    }
-    if (count > static_cast<std::size_t>(INPUT_LINE_LIMIT)) {
-        failure = LINE_TOO_LONG;
-        return false;
-    }
-    console.lineLength = count;
-    return true;
+        return next;
+    });
+    if (read == LineRead::Read) return true;
+    failure = read == LineRead::TooLong ? LINE_TOO_LONG : END_OF_INPUT;
+    return false;
 }
 
 // The first steps of every console read: end the open line, flush, read.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/line_reader.h"
 #include "console/real_text.h"
 
 namespace {
@@ -173,36 +174,21 @@ bool fillBuffer(FileChannel& channel, int& error) {
 // Reads one line of the file into channel.line. Stops as soon as the line is
 // known to be over the limit, so an endless line (a device) stays bounded.
 bool readFileLine(FileChannel& channel, IoFailure& failure) {
-    std::size_t count = 0;
-    bool lastWasCr = false;
-    bool endedByLf = false;
     int error = 0;
-    while (count < channel.line.size()) {
-        if (!fillBuffer(channel, error)) {
-            failure = fileSystemFailure(error, OPEN_EXISTING_FILE);
-            return false;
-        }
-        if (channel.atEnd) break;
+    const LineRead read = readLine<LongLine::StopAtTheLimit>(channel.line, INPUT_LINE_LIMIT, channel.lineLength, [&] {
+        if (!fillBuffer(channel, error)) return BYTE_NOT_READ;
+        if (channel.atEnd) return NO_MORE_BYTES;
         const char next = channel.buffer[channel.bufferStart++];
         ++channel.position;
-        if (next == '\n') {
-            endedByLf = true;
-            break;
-        }
-        channel.line[count++] = next;
-        lastWasCr = next == '\r';
+        return static_cast<int>(static_cast<unsigned char>(next));
+    });
+    switch (read) {
+    case LineRead::Read: return true;
+    case LineRead::NoLine: failure = END_OF_INPUT; break;
+    case LineRead::TooLong: failure = LINE_TOO_LONG; break;
+    case LineRead::ByteNotRead: failure = fileSystemFailure(error, OpenMode::Existing); break;
     }
-    if (endedByLf && lastWasCr) --count;
-    if (!endedByLf && count == 0) {
-        failure = END_OF_INPUT;
-        return false;
-    }
-    if (count > static_cast<std::size_t>(INPUT_LINE_LIMIT)) {
-        failure = LINE_TOO_LONG;
-        return false;
-    }
-    channel.lineLength = count;
-    return true;
+    return false;
 }
 
 // Closes the descriptor, cutting the file after the last line written unless
@@ -233,7 +219,7 @@ bool releaseChannel(FileChannel& channel, int& error) {
 IoFailure fileSystemFailure(int error, OpenMode mode) {
     switch (error) {
         case ENOENT:
-            return mode == OPEN_EXISTING_FILE ? FILE_NOT_FOUND : PATH_NOT_FOUND;
+            return mode == OpenMode::Existing ? FILE_NOT_FOUND : PATH_NOT_FOUND;
         case ENOTDIR:
             return PATH_NOT_FOUND;
         case EACCES:
@@ -264,7 +250,7 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
     bool canRead = true;
     bool canWrite = true;
     FileKind kind = FileKind::Other;
-    const int fd = openSeedFile(channel, mode == OPEN_CREATE, canRead, canWrite, kind);
+    const int fd = openSeedFile(channel, mode == OpenMode::Create, canRead, canWrite, kind);
     if (fd < 0) return failFile(console, channel, fileSystemFailure(errno, mode), Statement::OpenFile);
 
     if (kind == FileKind::Directory) {
@@ -275,7 +261,7 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
     channel.canRead = canRead;
     channel.canWrite = canWrite;
     channel.regularFile = kind == FileKind::Regular;
-    channel.writing = mode == OPEN_CREATE;
+    channel.writing = mode == OpenMode::Create;
     channel.cutAtClose = channel.writing;
     channel.position = 0;
     channel.bufferStart = channel.bufferEnd = 0;
@@ -286,8 +272,8 @@ IoOutcome openFileChannel(Console& console, FileChannel& channel, std::string_vi
 IoOutcome readReal(Console& console, FileChannel& channel, float& variable) {
     IoFailure failure{};
     if (channel.fd < 0 || channel.writing || !channel.canRead) {
-        // Never in the game: the channel is read only right after OPEN_EXISTING_FILE.
-        return failFile(console, channel, fileSystemFailure(EBADF, OPEN_EXISTING_FILE),
+        // Never in the game: the channel is read only right after OpenMode::Existing.
+        return failFile(console, channel, fileSystemFailure(EBADF, OpenMode::Existing),
                         Statement::ReadReal);
     }
     std::size_t position = 0;
@@ -312,7 +298,7 @@ IoOutcome readReal(Console& console, FileChannel& channel, float& variable) {
 
 IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
     if (channel.fd < 0) {
-        return failFile(console, channel, fileSystemFailure(EBADF, OPEN_CREATE), Statement::WriteReal);
+        return failFile(console, channel, fileSystemFailure(EBADF, OpenMode::Create), Statement::WriteReal);
     }
     if (!channel.canWrite) return failFile(console, channel, PROTECTED_FILE, Statement::WriteReal);
     // Turning from reading to writing cuts the file at the current position:
@@ -333,7 +319,7 @@ IoOutcome writeReal(Console& console, FileChannel& channel, float value) {
         // No cut at the close: the file keeps its old line.
         channel.cutAtClose = false;
         if (wrote < 0) {
-            return failFile(console, channel, fileSystemFailure(errno, OPEN_CREATE),
+            return failFile(console, channel, fileSystemFailure(errno, OpenMode::Create),
                             Statement::WriteReal);
         }
         channel.position += wrote;
@@ -349,7 +335,7 @@ IoOutcome closeFileChannel(Console& console, FileChannel& channel) {
     if (channel.fd < 0) return IoOutcome::Done;
     int error = 0;
     if (!releaseChannel(channel, error)) {
-        return failFile(console, channel, fileSystemFailure(error, OPEN_CREATE), Statement::CloseFile);
+        return failFile(console, channel, fileSystemFailure(error, OpenMode::Create), Statement::CloseFile);
     }
     return IoOutcome::Done;
 }

@@ -13,8 +13,6 @@ enum class OpenMode {
     Existing,  // the file must exist; positioned at the start for reading
     Create,    // created if missing; positioned for writing, the old content cut at the close
 };
-inline constexpr OpenMode OPEN_EXISTING_FILE = OpenMode::Existing;
-inline constexpr OpenMode OPEN_CREATE = OpenMode::Create;
 
 // A seed file held in memory: a replayed game's, which must not touch the
 // real one. The channel works on it through the same code as on a file,

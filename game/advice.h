@@ -6,9 +6,10 @@
 #include "board/board.h"
 #include "opponent/side_state.h"
 
-// The column the computer would play in the human's place: its unchanged
-// move on the position with the sides exchanged, with the human's own
-// state, whose random source must draw nothing (noRandomColumn). 0 when no
-// search chooses one: no column stands out. Precondition: the board is not
-// full.
-Column hintedColumn(const Position& position, SideState& human);
+// The column the computer would play in the side's place: its unchanged
+// move (on the position with the sides exchanged for Side::Human), with the
+// side's own state, whose random source must draw nothing
+// (NO_RANDOM_COLUMN). 0 when no search chooses one: no column stands out.
+// The board must not be full.
+Column hintedColumn(const Position& position, Side side, SideState& state);
+

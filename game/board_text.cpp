@@ -29,6 +29,12 @@ void writeColumnsRecord(Console& console, std::string_view lead, std::string_vie
 
 }  // namespace
 
+MarkerRow blankMarkerRow() {
+    MarkerRow markers;
+    markers.fill(EMPTY_CELL);
+    return markers;
+}
+
 void drawBoard(Console& console, const Position& position, const MarkerRow& markerRow) {
     writeColumnsRecord(console, "       ", "   ", "",
                        [&](int c) { return markerRow[static_cast<std::size_t>(c)]; });
@@ -37,7 +43,7 @@ void drawBoard(Console& console, const Position& position, const MarkerRow& mark
     writeRecord(console, {RULE});
     for (int r = BOARD_ROWS; r >= 1; --r) {
         writeColumnsRecord(console, "     | ", " | ", " |",
-                           [&](int c) { return cellAt(position, r, c); });
+                           [&](int c) { return pieceLetter(cellAt(position, r, c)); });
         writeRecord(console, {RULE});
     }
     writeRecord(console, {});

@@ -13,7 +13,6 @@
 #include "opponent/move_reason.h"
 
 enum class Question { Pause, Level, FirstMove, ColumnNumber };
-enum class Side { Human, Computer };
 enum class Ending {
     HumanWon,
     ComputerWon,

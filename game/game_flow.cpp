@@ -1,7 +1,9 @@
 #include "game/game_flow.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "board/four_in_row.h"
@@ -14,9 +16,6 @@
 #include "opponent/pipeline.h"
 
 namespace {
-
-// What a turn leads to.
-enum class Next { HumanTurn, ComputerTurn, End };
 
 void writeEmptyRecords(Console& console, int count) {
     for (int i = 0; i < count; ++i) writeRecord(console, {});
@@ -31,6 +30,8 @@ bool boardIsFull(const GameState& game) {
 
 const Dialogue& dialogueOf(const Run& run) { return dialogueIn(run.settings.language); }
 
+Player playerOf(const Run& run, Side side) { return run.players[indexOf(side)]; }
+
 // The events, for whoever listens.
 void ask(Run& run, Question question) {
     if (run.listener != nullptr) run.listener->asked(question);
@@ -43,9 +44,9 @@ void tellDropped(Run& run, Side side, int c) {
 void tellEnd(Run& run, Ending ending) {
     if (run.listener == nullptr) return;
     FourCells four{};
-    const char piece = ending == Ending::HumanWon ? HUMAN_PIECE : COMPUTER_PIECE;
+    const Side winner = ending == Ending::HumanWon ? Side::Human : Side::Computer;
     const bool won = ending == Ending::HumanWon || ending == Ending::ComputerWon;
-    if (won && findFourCells(piecesOf(run.game.position, piece), four)) {
+    if (won && findFourCells(piecesOf(run.game.position, winner), four)) {
         run.listener->ended(ending, four);
     } else {
         run.listener->ended(ending, {});
@@ -53,10 +54,7 @@ void tellEnd(Run& run, Ending ending) {
 }
 
 // The run was stopped at a read or by the seed file: nothing more follows.
-Next stopped(Run& run) {
-    tellEnd(run, Ending::EndOfInput);
-    return Next::End;
-}
+void stopped(Run& run) { tellEnd(run, Ending::EndOfInput); }
 
 // A piece of either side has dropped into column c: each side's flags for
 // it are cleared.
@@ -69,20 +67,20 @@ void clearFlagsOfBothSides(Run& run, int c) {
 bool hinting(const Run& run) { return run.settings.hint || run.settings.adviceToListener; }
 bool explaining(const Run& run) { return run.settings.why || run.settings.adviceToListener; }
 
-// --hint, once a human turn, just before the column prompt. The human's own
-// state is kept as the computer's is: a turn counted, the other side's last
-// column (0 before its first), the flags cleared at each drop.
-void writeHint(Run& run) {
-    SideState& human = run.human;
-    human.turns += 1;
-    human.opponentLastColumn = run.game.chosenColumn;
-    const Column column = hintedColumn(run.game.position, human);
+// --hint, once a turn of the person at the console, just before the column
+// prompt. The side's state for it is kept as the computer's is: a turn
+// counted, the other side's last column (0 before its first), the flags
+// cleared at each drop.
+void writeHint(Run& run, Side side) {
+    SideState& state = stateOf(run, side);
+    state.turns += 1;
+    state.opponentLastColumn = run.game.lastColumns[indexOf(other(side))];
+    const Column column = hintedColumn(run.game.position, side, state);
     const Dialogue& says = dialogueOf(run);
-    if (!run.settings.hint) {
-        // Told, not written.
-    } else if (column == 0) {
+    // The line with --hint only; a listener hears the hint either way.
+    if (run.settings.hint && column == 0) {
         writeRecord(run.console, {says.noHint});
-    } else {
+    } else if (run.settings.hint) {
         const char digit = static_cast<char>('0' + column);
         writeRecord(run.console, {says.hint, " ", std::string_view(&digit, 1)});
     }
@@ -91,24 +89,24 @@ void writeHint(Run& run) {
 
 // --why, just after the computer's piece has dropped, before anything else
 // written for its move.
-void writeReason(Run& run, MoveStep choosingStep) {
-    const Reason reason = reasonOf(choosingStep);
+void writeReason(Run& run, Reason reason) {
     if (run.settings.why) writeRecord(run.console, {dialogueOf(run).reasons[static_cast<std::size_t>(reason)]});
     if (run.listener != nullptr) run.listener->explained(reason);
 }
 
-// The rule test after a move, with its announcement: the human's win is one
-// record, the computer's is followed by an empty record.
-void testForFour(Run& run, char piece) {
-    if (!hasFourInRow(piece, run.game.position)) return;
+// The rule test after a move, with its announcement: the win of the person
+// at the console is one record, the computer's is followed by an empty
+// record. True: the side has won.
+bool testForFour(Run& run, Side side) {
+    if (!hasFourInRow(side, run.game.position)) return false;
     const Dialogue& says = dialogueOf(run);
-    if (piece == HUMAN_PIECE) {
+    if (playerOf(run, side) == Player::ConsoleHuman) {
         writeRecord(run.console, {says.humanWins});
     } else {
         writeRecord(run.console, {says.computerWins});
         writeRecord(run.console, {});
     }
-    run.game.winFlag = true;
+    return true;
 }
 
 // Start-up, the pause and the level question. False: the run has ended.
@@ -145,100 +143,116 @@ bool startUp(Run& run) {
     }
 }
 
-// The first-move question.
-Next askFirstMove(Run& run) {
+// The first-move question, the console's: the side that opens.
+std::optional<Side> askFirstMove(Run& run) {
     Console& console = run.console;
     GameState& game = run.game;
     writeEmptyRecords(console, 3);
     writeRecord(console, {dialogueOf(run).firstMoveQuestion});
     ask(run, Question::FirstMove);
-    if (readCharacters(console, game.firstMoveAnswer, 2) != IoOutcome::Done) return stopped(run);
+    if (readCharacters(console, game.firstMoveAnswer, 2) != IoOutcome::Done) {
+        stopped(run);
+        return std::nullopt;
+    }
     const char first = game.firstMoveAnswer[0];
     const char second = game.firstMoveAnswer[1];
+    const Side asked = sideOf(run.players, Player::ConsoleHuman);
     // "no" exactly, or "n" extended with a blank.
-    if (first == 'n' && (second == 'o' || second == ' ')) return Next::ComputerTurn;
-    return Next::HumanTurn;
+    if (first == 'n' && (second == 'o' || second == ' ')) return other(asked);
+    return asked;
 }
 
-Next humanTurn(Run& run) {
+// A column a player has chosen, and why when the computer says so.
+struct Move {
+    Column column;
+    std::optional<Reason> reason;
+};
+
+// The turn of the person at the console: the board, the hint, and the
+// column question until a column with room is typed. Nothing when the turn
+// has ended the game (0 typed, or the run stopped), which is told.
+std::optional<Move> consoleMove(Run& run, Side side) {
     Console& console = run.console;
     GameState& game = run.game;
     const Dialogue& says = dialogueOf(run);
     drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
-    if (hinting(run)) writeHint(run);
+    if (hinting(run)) writeHint(run, side);
     writeRecord(console, {says.columnPrompt});
     // A lone comma is a null entry and keeps the value: the last number typed
-    // in this turn, else the column of the computer's last move (0 before it).
-    game.humanColumn = game.chosenColumn;
+    // in this turn, else the column of the other side's last move (0 before it).
+    Column entry = game.lastColumns[indexOf(other(side))];
     for (;;) {
         ask(run, Question::ColumnNumber);
         armResumePoint(console);
-        const IoOutcome outcome = readInteger(console, game.humanColumn);
-        if (outcome == IoOutcome::Stopped) return stopped(run);
-        if (outcome == IoOutcome::Resumed) continue;
-        if (game.humanColumn > BOARD_COLUMNS || game.humanColumn < 0) continue;
-        if (game.humanColumn == 0) {
-            tellEnd(run, Ending::EndedByZero);
-            return Next::End;
+        const IoOutcome outcome = readInteger(console, entry);
+        if (outcome == IoOutcome::Stopped) {
+            stopped(run);
+            return std::nullopt;
         }
-        const int c = game.humanColumn;
+        if (outcome == IoOutcome::Resumed) continue;
+        if (entry > BOARD_COLUMNS || entry < 0) continue;
+        if (entry == 0) {
+            tellEnd(run, Ending::EndedByZero);
+            return std::nullopt;
+        }
         game.markerRow = blankMarkerRow();
-        if (heightOf(game.position, c) == BOARD_ROWS) {
+        if (heightOf(game.position, entry) == BOARD_ROWS) {
             writeRecord(console, {says.fullColumn});
-            if (run.listener != nullptr) run.listener->refusedFullColumn(c);
+            if (run.listener != nullptr) run.listener->refusedFullColumn(entry);
             continue;
         }
         writeEmptyRecords(console, 5);
-        dropPiece(game.position, c, HUMAN_PIECE);
-        clearFlagsOfBothSides(run, c);
-        tellDropped(run, Side::Human, c);
-        testForFour(run, HUMAN_PIECE);
-        if (game.winFlag) {
-            drawBoard(console, game.position, game.markerRow);
-            tellEnd(run, Ending::HumanWon);
-            return Next::End;
-        }
-        return Next::ComputerTurn;
+        return Move{entry, std::nullopt};
     }
 }
 
-Next computerTurn(Run& run) {
-    Console& console = run.console;
+// The computer's turn: its move, marked over its column. Nothing when the
+// random column has ended the run, which is told.
+std::optional<Move> computerMove(Run& run, Side side) {
     GameState& game = run.game;
-    SideState& computer = run.computer;
-    computer.turns += 1;
-    computer.opponentLastColumn = game.humanColumn;
-    game.chosenColumn = 0;
-    if (boardIsFull(game)) {
-        drawBoard(console, game.position, game.markerRow);
-        writeRecord(console, {dialogueOf(run).draw});
-        tellEnd(run, Ending::Draw);
-        return Next::End;
-    }
-    // Only --why asks which step chose: the plain move notes nothing.
+    SideState& state = stateOf(run, side);
+    state.turns += 1;
+    state.opponentLastColumn = game.lastColumns[indexOf(other(side))];
+    // Only --why asks which step chose.
     MoveStep choosingStep = MoveStep::None;
-    const bool going = explaining(run)
-                           ? chooseComputerMoveExplained(game.position, computer, game.chosenColumn, choosingStep)
-                           : chooseComputerMove(game.position, computer, game.chosenColumn);
-    if (!going) return stopped(run);
-    const int c = game.chosenColumn;
-    clearFlagsOfBothSides(run, c);
-    game.markerRow[static_cast<std::size_t>(c)] = LAST_MOVE_MARK;
-    dropPiece(game.position, c, COMPUTER_PIECE);
-    tellDropped(run, Side::Computer, c);
-    if (explaining(run)) writeReason(run, choosingStep);
-    testForFour(run, COMPUTER_PIECE);
-    const bool full = boardIsFull(game);
-    if (game.winFlag || full) {
-        drawBoard(console, game.position, game.markerRow);
-        if (full && !game.winFlag) {
-            writeRecord(console, {dialogueOf(run).draw});
-        }
-        tellEnd(run, game.winFlag ? Ending::ComputerWon : Ending::Draw);
-        return Next::End;
+    auto choose = [&](const Position& seen) {
+        return explaining(run) ? chooseComputerMoveExplained(seen, state, choosingStep)
+                               : chooseComputerMove(seen, state);
+    };
+    // The move plays Side::Computer: for the other side it is played on the
+    // board with the sides exchanged.
+    const std::optional<Column> chosen =
+        side == Side::Computer ? choose(game.position) : choose(sidesSwapped(game.position));
+    if (!chosen) {
+        stopped(run);
+        return std::nullopt;
     }
-    return Next::HumanTurn;
+    game.markerRow[static_cast<std::size_t>(*chosen)] = LAST_MOVE_MARK;
+    if (!explaining(run)) return Move{*chosen, std::nullopt};
+    return Move{*chosen, reasonOf(choosingStep)};
+}
+
+// One turn of the side: its player's column dropped, told and judged. The
+// side to play next, nothing once the game has ended.
+std::optional<Side> playTurn(Run& run, Side side) {
+    const std::optional<Move> move =
+        playerOf(run, side) == Player::ConsoleHuman ? consoleMove(run, side) : computerMove(run, side);
+    if (!move) return std::nullopt;
+    GameState& game = run.game;
+    const Column c = move->column;
+    clearFlagsOfBothSides(run, c);
+    dropPiece(game.position, c, side);
+    assert(game.position.isConsistent());
+    game.lastColumns[indexOf(side)] = c;
+    tellDropped(run, side, c);
+    if (move->reason) writeReason(run, *move->reason);
+    const bool won = testForFour(run, side);
+    if (!won && !boardIsFull(game)) return other(side);
+    drawBoard(run.console, game.position, game.markerRow);
+    if (!won) writeRecord(run.console, {dialogueOf(run).draw});
+    tellEnd(run, !won ? Ending::Draw : side == Side::Human ? Ending::HumanWon : Ending::ComputerWon);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -248,8 +262,6 @@ void runGame(Run& run) {
         stopped(run);
         return;
     }
-    Next next = askFirstMove(run);
-    while (next != Next::End) {
-        next = next == Next::HumanTurn ? humanTurn(run) : computerTurn(run);
-    }
+    std::optional<Side> next = askFirstMove(run);
+    while (next) next = playTurn(run, *next);
 }

@@ -5,14 +5,12 @@
 #include <array>
 #include <cstdint>
 
-#include "board/board.h"
+#include "game/board_text.h"
 
 struct GameState {
     Position position;
     MarkerRow markerRow = blankMarkerRow();
     std::int32_t difficultyLevel = 0;   // as typed; at least 1 once accepted
-    std::int32_t humanColumn = 0;       // the human's entry
-    std::int32_t chosenColumn = 0;      // the computer's last move; what a lone comma keeps
-    bool winFlag = false;               // once the side just tested has four in a row
+    std::array<Column, SIDE_COUNT> lastColumns{};  // each side's last move, 0 before its first
     std::array<char, 2> firstMoveAnswer{};
 };

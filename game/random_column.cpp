@@ -32,10 +32,10 @@ float nextSeedValue(float seedValue) {
     return static_cast<float>((Extended(1) - s) * static_cast<Extended>(LOGISTIC_RATE) * s);
 }
 
-float fractionOfHundredfold(float seedValue, std::int32_t& integerPart) {
+Hundredfold splitHundredfold(float seedValue) {
     seedValue = static_cast<float>(Extended(100) * static_cast<Extended>(seedValue));
-    integerPart = static_cast<std::int32_t>(seedValue);
-    return static_cast<float>(static_cast<Extended>(seedValue) - static_cast<Extended>(integerPart));
+    const auto integerPart = static_cast<std::int32_t>(seedValue);
+    return {integerPart, static_cast<float>(static_cast<Extended>(seedValue) - static_cast<Extended>(integerPart))};
 }
 
 std::int32_t shapeToColumn(float fraction) {
@@ -59,20 +59,20 @@ bool unflagged(const SideState& side, int c) {
 
 // Take an unflagged column; when every open column is flagged, one that is
 // only reserved; when every open column is unsafe, any.
-bool passesAcceptanceTest(const Position& position, const SideState& side, RandomState& random, int c) {
+bool passesAcceptanceTest(const Position& position, const SideState& side, int c) {
     const auto column = static_cast<std::size_t>(c);
     if (unflagged(side, c)) return true;
-    random.unsafeCount = 0;
-    random.openCount = 0;
-    random.flaggedCount = 0;
+    int unsafeCount = 0;
+    int openCount = 0;
+    int flaggedCount = 0;
     for (int k = 1; k <= BOARD_COLUMNS; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        if (side.unsafeColumns[i] == 1) ++random.unsafeCount;
-        if (side.reservedColumns[i] == 1 || side.unsafeColumns[i] == 1) ++random.flaggedCount;
-        if (position.heights[i] < BOARD_ROWS) ++random.openCount;
+        if (side.unsafeColumns[i] == 1) ++unsafeCount;
+        if (side.reservedColumns[i] == 1 || side.unsafeColumns[i] == 1) ++flaggedCount;
+        if (heightOf(position, k) < BOARD_ROWS) ++openCount;
     }
-    if (random.unsafeCount == random.openCount) return true;
-    return random.flaggedCount == random.openCount && side.unsafeColumns[column] != 1;
+    if (unsafeCount == openCount) return true;
+    return flaggedCount == openCount && side.unsafeColumns[column] != 1;
 }
 
 
@@ -81,7 +81,7 @@ bool loadSeedValue(DrawState& run) {
     RandomState& random = run.random;
     random.seedValue = 0.0F;
     armResumePoint(run.console);
-    IoOutcome outcome = openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING_FILE);
+    IoOutcome outcome = openFileChannel(run.console, run.channel, SEED_FILE_NAME, OpenMode::Existing);
     if (outcome == IoOutcome::Done) outcome = readReal(run.console, run.channel, random.seedValue);
     if (outcome == IoOutcome::Stopped) return false;
     // A value outside 0..1 would make the fraction negative: such a file is
@@ -90,7 +90,7 @@ bool loadSeedValue(DrawState& run) {
         if (random.seedValue == 0.0F) random.seedValue = SEED_IF_ZERO;
         return true;
     }
-    if (openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_CREATE) != IoOutcome::Done) {
+    if (openFileChannel(run.console, run.channel, SEED_FILE_NAME, OpenMode::Create) != IoOutcome::Done) {
         return false;
     }
     random.seedValue = SEED_NEW_FILE;
@@ -99,36 +99,31 @@ bool loadSeedValue(DrawState& run) {
 
 // Rewrites the file with the value of this pass. No resume point: a failure ends the run.
 bool saveSeed(DrawState& run) {
-    return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OPEN_EXISTING_FILE) == IoOutcome::Done &&
+    return openFileChannel(run.console, run.channel, SEED_FILE_NAME, OpenMode::Existing) == IoOutcome::Done &&
            writeReal(run.console, run.channel, run.random.savedSeed) == IoOutcome::Done &&
            closeFileChannel(run.console, run.channel) == IoOutcome::Done;
 }
 
 }  // namespace
 
-bool pickRandomColumn(DrawState& run, const Position& position, const SideState& side, Column& chosen) {
+std::optional<Column> pickRandomColumn(DrawState& run, const Position& position, const SideState& side) {
     RandomState& random = run.random;
-    if (!loadSeedValue(run)) return false;
+    if (!loadSeedValue(run)) return std::nullopt;
     for (int pass = 1;; ++pass) {
-        if (closeFileChannel(run.console, run.channel) != IoOutcome::Done) return false;
+        if (closeFileChannel(run.console, run.channel) != IoOutcome::Done) return std::nullopt;
         random.seedValue = nextSeedValue(random.seedValue);
         random.savedSeed = random.seedValue;
-        random.seedValue = fractionOfHundredfold(random.seedValue, random.integerPart);
-        if (!saveSeed(run)) return false;
-        // Kept in a register until accepted: `chosen` could be any int to the compiler.
+        random.seedValue = splitHundredfold(random.seedValue).fraction;
+        if (!saveSeed(run)) return std::nullopt;
         const Column drawn = shapeToColumn(random.seedValue);
         if (heightOf(position, drawn) < BOARD_ROWS &&
-            (unflagged(side, drawn) || passesAcceptanceTest(position, side, random, drawn))) {
-            chosen = drawn;
-            return true;
+            (unflagged(side, drawn) || passesAcceptanceTest(position, side, drawn))) {
+            return drawn;
         }
         if (pass == DRAW_PASS_LIMIT) break;
     }
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(position, c) < BOARD_ROWS && passesAcceptanceTest(position, side, random, c)) {
-            chosen = c;
-            return true;
-        }
+        if (heightOf(position, c) < BOARD_ROWS && passesAcceptanceTest(position, side, c)) return c;
     }
-    return true;  // unreachable while a column has room: some open column always passes
+    return std::nullopt;  // unreachable while a column has room: some open column always passes
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "board/board.h"
@@ -22,18 +23,20 @@ inline constexpr float SHAPE_EXPONENT = 1.9F;
 inline constexpr int DRAW_PASS_LIMIT = 1000;
 
 struct RandomState {
-    float seedValue = 0.0F;
-    float savedSeed = 0.0F;
-    std::int32_t integerPart = 0;
-    std::int32_t unsafeCount = 0;
-    std::int32_t openCount = 0;
-    std::int32_t flaggedCount = 0;
+    float seedValue = 0.0F;  // the working value
+    float savedSeed = 0.0F;  // what the file keeps
+};
+
+// 100 times the value, as the parts the draw works with.
+struct Hundredfold {
+    std::int32_t integerPart;
+    float fraction;  // the working value of the next step
 };
 
 // The draw arithmetic, in extended precision with a single stored at every
 // assignment. Each takes the working value and returns the new one.
-float nextSeedValue(float seedValue);                        // (1 - s) * rate * s
-float fractionOfHundredfold(float seedValue, std::int32_t& integerPart);
+float nextSeedValue(float seedValue);  // (1 - s) * rate * s
+Hundredfold splitHundredfold(float seedValue);
 std::int32_t shapeToColumn(float fraction);
 
 // What the draw works with: the console (for a failure report), the seed
@@ -48,6 +51,18 @@ struct DrawState {
 
 // Reads the seed file (recreating it when missing or unreadable), draws until a
 // column has room and passes the side's flag test, rewriting the file after
-// every draw, and leaves the column in `chosen`. False when the run has
-// ended with a failure report.
-bool pickRandomColumn(DrawState& run, const Position& position, const SideState& side, Column& chosen);
+// every draw, and answers the column. Nothing when the run has ended with a
+// failure report.
+std::optional<Column> pickRandomColumn(DrawState& run, const Position& position, const SideState& side);
+
+// The seed file's draw as a side's random source.
+class SeedFileDraw final : public RandomColumnSource {
+public:
+    explicit SeedFileDraw(DrawState& run) : run_(&run) {}
+    std::optional<Column> draw(const Position& position, const SideState& side) const override {
+        return pickRandomColumn(*run_, position, side);
+    }
+
+private:
+    DrawState* run_;
+};

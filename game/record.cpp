@@ -99,8 +99,8 @@ std::string missing(std::string_view name, std::string_view found) {
     return "record: no " + std::string(name) + " field where '" + shown(found) + "' stands";
 }
 
-bool parsePlayer(std::string_view word, Player& player) {
-    for (Player p : {Player::Human, Player::Computer}) {
+bool parsePlayer(std::string_view word, Side& player) {
+    for (Side p : {Side::Human, Side::Computer}) {
         if (word == playerWord(p)) {
             player = p;
             return true;
@@ -140,9 +140,8 @@ struct LineWriter {
 
 }  // namespace
 
-Player GameRecord::playerOf(std::size_t i) const {
-    const Player other = first == Player::Human ? Player::Computer : Player::Human;
-    return i % 2 == 0 ? first : other;
+Side GameRecord::playerOf(std::size_t i) const {
+    return i % 2 == 0 ? first : other(first);
 }
 
 bool operator==(const GameRecord& a, const GameRecord& b) {
@@ -165,7 +164,7 @@ std::string_view resultWord(Result result) {
     return "draw";
 }
 
-std::string_view playerWord(Player player) { return player == Player::Human ? "human" : "computer"; }
+std::string_view playerWord(Side player) { return player == Side::Human ? "human" : "computer"; }
 
 std::string_view writeRecordLine(const GameRecord& record, RecordLine& line) {
     LineWriter out{line};
@@ -198,23 +197,22 @@ std::string_view writeRecordLine(const GameRecord& record, RecordLine& line) {
     return {line.data(), out.length};
 }
 
-std::variant<Result, std::string> judgeMoves(Player first, std::span<const Column> moves) {
+std::variant<Result, std::string> judgeMoves(Side first, std::span<const Column> moves) {
     Position position;
-    Player mover = first;
+    Side mover = first;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         const std::string at = " at move " + std::to_string(i + 1);
         const Column c = moves[i];
         if (c < 1 || c > BOARD_COLUMNS) return "column " + std::to_string(c) + at;
         if (heightOf(position, c) == BOARD_ROWS) return "column " + std::to_string(c) + " full" + at;
-        if (i > 0 && (hasFourInRow(HUMAN_PIECE, position) || hasFourInRow(COMPUTER_PIECE, position))) {
+        if (i > 0 && (hasFourInRow(Side::Human, position) || hasFourInRow(Side::Computer, position))) {
             return "the game was over before move " + std::to_string(i + 1);
         }
-        const char piece = mover == Player::Human ? HUMAN_PIECE : COMPUTER_PIECE;
-        dropPiece(position, c, piece);
-        mover = mover == Player::Human ? Player::Computer : Player::Human;
+        dropPiece(position, c, mover);
+        mover = other(mover);
     }
-    if (hasFourInRow(HUMAN_PIECE, position)) return Result::HumanWon;
-    if (hasFourInRow(COMPUTER_PIECE, position)) return Result::ComputerWon;
+    if (hasFourInRow(Side::Human, position)) return Result::HumanWon;
+    if (hasFourInRow(Side::Computer, position)) return Result::ComputerWon;
     if (moves.size() == MOVE_LIMIT) return Result::Draw;
     return "the game is not over after " + std::to_string(moves.size()) + " moves";
 }

@@ -41,12 +41,11 @@ inline constexpr std::size_t MOVE_LIMIT = BOARD_ROWS * BOARD_COLUMNS;
 // level, first, seed, moves and result.
 inline constexpr std::size_t RECORD_FIELDS = 6;
 
-enum class Player { Human, Computer };
 enum class Result { HumanWon, ComputerWon, Draw };
 
 struct GameRecord {
     std::int32_t level = 1;
-    Player first = Player::Human;
+    Side first = Side::Human;
     bool seedFileExists = false;
     std::array<char, SEED_CONTENT_LIMIT> seed{};
     std::size_t seedLength = 0;
@@ -57,7 +56,7 @@ struct GameRecord {
     std::string_view seedContent() const { return {seed.data(), seedLength}; }
     std::span<const Column> playedMoves() const { return {moves.data(), moveCount}; }
     // Who played move i (0-based).
-    Player playerOf(std::size_t i) const;
+    Side playerOf(std::size_t i) const;
     // The unused parts of the arrays do not count.
     friend bool operator==(const GameRecord& a, const GameRecord& b);
 };
@@ -87,8 +86,8 @@ std::variant<GameRecord, std::string> parseRecordOrLink(std::string_view text);
 // What a game's moves say, `first` having opened: its result when they make
 // a whole game (as the rule above says), else what is wrong, e.g. "column 8
 // at move 3".
-std::variant<Result, std::string> judgeMoves(Player first, std::span<const Column> moves);
+std::variant<Result, std::string> judgeMoves(Side first, std::span<const Column> moves);
 
 // A record's words for a result and a player, as the line writes them.
 std::string_view resultWord(Result result);
-std::string_view playerWord(Player player);
+std::string_view playerWord(Side player);

@@ -58,7 +58,7 @@ void GameRecorder::begin(const GameState& game) {
 
 void GameRecorder::dropped(Side side, Column column, int row) {
     if (record_.moveCount == MOVE_LIMIT) return;  // a board holds no more
-    if (record_.moveCount == 0) record_.first = side == Side::Human ? Player::Human : Player::Computer;
+    if (record_.moveCount == 0) record_.first = side;
     cells_[record_.moveCount] = {column, row};
     record_.moves[record_.moveCount++] = column;
 }

@@ -116,9 +116,9 @@ std::string replayInput(const GameRecord& record) {
     std::string input = "\n";
     input += std::to_string(record.level);
     input += '\n';
-    input += record.first == Player::Computer ? "no\n" : "si\n";
+    input += record.first == Side::Computer ? "no\n" : "si\n";
     for (std::size_t i = 0; i < record.moveCount; ++i) {
-        if (record.playerOf(i) == Player::Human) input += std::to_string(record.moves[i]) + "\n";
+        if (record.playerOf(i) == Side::Human) input += std::to_string(record.moves[i]) + "\n";
     }
     return input;
 }

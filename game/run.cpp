@@ -7,20 +7,18 @@ void startRun(Run& run, std::istream& input, std::ostream& output, const RunSett
     run.settings = settings;
     run.console = makeConsole(input, output);
     run.channel.directory = settings.directory;
-    run.computer.random = randomColumnOf(run);
-    run.human.random = noRandomColumn();
+    run.seedFileDraw = SeedFileDraw(run);
+    setPlayers(run, GAME_PLAYERS);
 }
 
-RandomColumnSource randomColumnOf(Run& run) {
-    return {[](void* owner, const Position& position, const SideState& side, Column& column) {
-                Run& self = *static_cast<Run*>(owner);
-                return pickRandomColumn(self, position, side, column);
-            },
-            &run};
-}
-
-RandomColumnSource noRandomColumn() {
-    return {[](void*, const Position&, const SideState&, Column&) { return true; }, nullptr};
+void setPlayers(Run& run, const Players& players) {
+    run.players = players;
+    // The computer draws from the seed file; a hint never draws.
+    for (Side side : {Side::Human, Side::Computer}) {
+        const bool computer = players[indexOf(side)] == Player::Computer;
+        stateOf(run, side).random =
+            computer ? static_cast<const RandomColumnSource*>(&run.seedFileDraw) : &NO_RANDOM_COLUMN;
+    }
 }
 
 int runProgram(Run& run) {

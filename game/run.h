@@ -2,6 +2,7 @@
 // test that wants a fresh run).
 #pragma once
 
+#include <array>
 #include <iosfwd>
 
 #include "console/console.h"
@@ -12,24 +13,42 @@
 #include "game/random_column.h"
 #include "opponent/side_state.h"
 
+// Who chooses a side's columns: the person at the console, who types them,
+// or the computer's move.
+enum class Player { ConsoleHuman, Computer };
+using Players = std::array<Player, SIDE_COUNT>;  // by side
+
+// The game's: the person at the console plays Side::Human, the computer
+// Side::Computer.
+inline constexpr Players GAME_PLAYERS = {Player::ConsoleHuman, Player::Computer};
+
+// The side the player plays (the first, should it play both).
+constexpr Side sideOf(const Players& players, Player player) {
+    return players[indexOf(Side::Human)] == player ? Side::Human : Side::Computer;
+}
+
 // The console, the seed file's channel and the draw's variables come from
 // DrawState.
 struct Run : DrawState {
     RunSettings settings;
     GameState game;
-    SideState computer;  // its random source is this run's seed file
-    SideState human;     // the hint's: the same move for the human, whose random source never draws
+    Players players = GAME_PLAYERS;
+    // Each side's move selection state: the computer's own for a side it
+    // plays, the hint's for a side played at the console.
+    SideState computer;  // Side::Computer's; its random source is this run's seed file
+    SideState human;     // Side::Human's, whose random source never draws
     GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
+    SeedFileDraw seedFileDraw{*this};  // the computer's random source, set by startRun
 };
 
-// A fresh run on these streams, played with these settings.
+// The side's move selection state.
+inline SideState& stateOf(Run& run, Side side) { return side == Side::Computer ? run.computer : run.human; }
+
+// A fresh run on these streams, played with these settings by GAME_PLAYERS.
 void startRun(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings = {});
 
-// The run's seed file as a side's random source.
-RandomColumnSource randomColumnOf(Run& run);
-
-// A random source that draws nothing: the column stays 0, and the run goes on.
-RandomColumnSource noRandomColumn();
+// Who plays each side, each side's random source with it.
+void setPlayers(Run& run, const Players& players);
 
 // Plays one game and ends the run: the channel closed, the last line ended.
 // Returns the exit status: 0 for a normal end, 1 after a failure report.

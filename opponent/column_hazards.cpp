@@ -11,9 +11,9 @@ namespace {
 // the other side, write `written`, which is `unsafe` or `reserved` itself:
 // the searches see both as they stand at that moment.
 template <typename Written>
-void hazardPass(SearchMemory& memory, const Position& position, char dropped, const UnsafeColumns& unsafe,
+void hazardPass(SearchMemory& memory, const Position& position, Side dropped, const UnsafeColumns& unsafe,
                 const ReservedColumns& reserved, Written& written) {
-    const char answering = opponentOf(dropped);
+    const Side answering = other(dropped);
     Position scratch = position;
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
         // Each search answers afresh, and its answer is judged at once.
@@ -31,8 +31,8 @@ void hazardPass(SearchMemory& memory, const Position& position, char dropped, co
 
 }  // namespace
 
-void computeColumnHazards(SearchMemory& memory, const Position& position, char piece, UnsafeColumns& unsafe,
+void computeColumnHazards(SearchMemory& memory, const Position& position, Side piece, UnsafeColumns& unsafe,
                           ReservedColumns& reserved) {
-    hazardPass(memory, position, opponentOf(piece), unsafe, reserved, unsafe);
+    hazardPass(memory, position, other(piece), unsafe, reserved, unsafe);
     hazardPass(memory, position, piece, unsafe, reserved, reserved);
 }

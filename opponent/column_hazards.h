@@ -17,5 +17,5 @@ struct SearchMemory;
  * columns see the values already written for earlier ones. A full column
  * keeps its old flags. The position is only read.
  */
-void computeColumnHazards(SearchMemory& memory, const Position& position, char piece, UnsafeColumns& unsafe,
+void computeColumnHazards(SearchMemory& memory, const Position& position, Side piece, UnsafeColumns& unsafe,
                           ReservedColumns& reserved);

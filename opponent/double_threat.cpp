@@ -14,7 +14,7 @@ CellMask afterLanding(CellMask landing, CellMask square) {
 
 }  // namespace
 
-std::optional<Column> findDoubleThreatColumn(SearchMemory& memory, const Position& position, char piece,
+std::optional<Column> findDoubleThreatColumn(SearchMemory& memory, const Position& position, Side piece,
                                              const UnsafeColumns& unsafe, const ReservedColumns& reserved) {
     // The other side's pieces never change the piece's wins: its block
     // only takes a square, and the landing squares say which.
@@ -26,7 +26,7 @@ std::optional<Column> findDoubleThreatColumn(SearchMemory& memory, const Positio
         // The flag tests first: they only read the flags, and a flagged column
         // cannot be answered whatever its trial gives.
         if (flagOf(unsafe, c) == 1) continue;                                   // unsafe: never answered
-        if (piece == HUMAN_PIECE && flagOf(reserved, c) == 1) continue;         // reserved: never the human's
+        if (piece == Side::Human && flagOf(reserved, c) == 1) continue;         // reserved: never the human's
         // The trial move, from the caller's position.
         const CellMask trial = own | trialSquare;
         const CellMask trialLanding = afterLanding(landing, trialSquare);

@@ -8,6 +8,6 @@
 struct SearchMemory;
 
 // The first such column, or none. Reads the rest only (the memory only for
-// its wins memo). The reserved flags are read for 'O' only.
-std::optional<Column> findDoubleThreatColumn(SearchMemory& memory, const Position& position, char piece,
+// its wins memo). The reserved flags are read for Side::Human only.
+std::optional<Column> findDoubleThreatColumn(SearchMemory& memory, const Position& position, Side piece,
                                              const UnsafeColumns& unsafe, const ReservedColumns& reserved);

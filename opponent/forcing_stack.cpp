@@ -4,9 +4,9 @@
 #include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
 
-std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, char piece,
+std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, Side piece,
                                            const UnsafeColumns& unsafe) {
-    const char opponentPiece = opponentOf(piece);
+    const Side opponentPiece = other(piece);
     for (int m = 1; m <= BOARD_COLUMNS; ++m) {
         if (heightOf(position, m) >= BOARD_ROWS) continue;                        // full
         Position scratch = position;

@@ -12,5 +12,5 @@ struct SearchMemory;
 // so it may add to knownStackColumns) for a move k. Answers m, or k when m
 // is flagged unsafe and k is not; none when no m gives an answer. The
 // position and unsafe are only read.
-std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, char piece,
+std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, Side piece,
                                            const UnsafeColumns& unsafe);

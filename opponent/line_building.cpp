@@ -37,7 +37,7 @@ int distanceFromMiddle(const Position& position, int c) {
 
 }  // namespace
 
-std::optional<Column> findLineBuildingColumn(const Position& position, char piece, const UnsafeColumns& unsafe,
+std::optional<Column> findLineBuildingColumn(const Position& position, Side piece, const UnsafeColumns& unsafe,
                                              const ReservedColumns& reserved) {
     std::array<bool, BOARD_COLUMNS + 1> buildFlags{};
     /*
@@ -49,7 +49,7 @@ std::optional<Column> findLineBuildingColumn(const Position& position, char piec
      * mask bit of its start cell.
      */
     const CellMask own = piecesOf(position, piece);
-    const CellMask free = ALL_CELLS & ~piecesOf(position, opponentOf(piece));
+    const CellMask free = ALL_CELLS & ~piecesOf(position, other(piece));
     CellMask lineCells = 0;
     for (const LineDirection& direction : LINE_DIRECTIONS) {
         const int d = direction.step;
@@ -106,7 +106,7 @@ std::optional<Column> findLineBuildingColumn(const Position& position, char piec
         }
     }
     // The human's line is not worth blocking in an empty column.
-    if (choice != 0 && piece == HUMAN_PIECE && heightOf(position, choice) == 0) choice = 0;
+    if (choice != 0 && piece == Side::Human && heightOf(position, choice) == 0) choice = 0;
     if (choice == 0) return std::nullopt;
     return choice;
 }

@@ -10,6 +10,6 @@ inline constexpr int MIDDLE_HEIGHT = 3;
 
 // The choice, or none. Prefers the centre and columns whose height is near
 // the middle; never a full, unsafe or reserved column, nor an empty column
-// for 'O'. Reads its arguments only.
-std::optional<Column> findLineBuildingColumn(const Position& position, char piece, const UnsafeColumns& unsafe,
+// for Side::Human. Reads its arguments only.
+std::optional<Column> findLineBuildingColumn(const Position& position, Side piece, const UnsafeColumns& unsafe,
                                              const ReservedColumns& reserved);

@@ -1,5 +1,6 @@
 #include "opponent/pipeline.h"
 
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <type_traits>
@@ -34,12 +35,12 @@ enum class Runs {
 };
 
 // The side for the steps that take none.
-inline constexpr char NO_SIDE = EMPTY_CELL;
+inline constexpr std::optional<Side> NO_SIDE = std::nullopt;
 
 struct Step {
     MoveStep step;
     int fromLevel;  // 1: every level
-    char side;
+    std::optional<Side> side;
     Search search;
     Runs runs;
     Reason reason;  // what --why says when this step's column is played (the
@@ -49,19 +50,19 @@ struct Step {
 // The computer's move, read top to bottom (MoveStep tells the order).
 constexpr Step MOVE_STEPS[] = {
     // step                          from level  side            search                 runs                      why
-    {MoveStep::ColumnHazards,       1,          HUMAN_PIECE,    Search::ColumnHazards, Runs::Always,             Reason::Random},
-    {MoveStep::HumanFour,           1,          HUMAN_PIECE,    Search::WinningColumn, Runs::Always,             Reason::BlocksFour},
-    {MoveStep::HumanDoubleThreat,   1,          HUMAN_PIECE,    Search::DoubleThreat,  Runs::WhileNothingChosen, Reason::BlocksDoubleThreat},
+    {MoveStep::ColumnHazards,       1,          Side::Human,    Search::ColumnHazards, Runs::Always,             Reason::Random},
+    {MoveStep::HumanFour,           1,          Side::Human,    Search::WinningColumn, Runs::Always,             Reason::BlocksFour},
+    {MoveStep::HumanDoubleThreat,   1,          Side::Human,    Search::DoubleThreat,  Runs::WhileNothingChosen, Reason::BlocksDoubleThreat},
     {MoveStep::OpeningRule,         1,          NO_SIDE,        Search::OpeningRule,   Runs::WhileNothingChosen, Reason::Opening},
-    {MoveStep::HumanStackedThreat,  2,          HUMAN_PIECE,    Search::StackedThreat, Runs::WhileNothingChosen, Reason::StackedThreat},
-    {MoveStep::HumanForcingMove,    3,          HUMAN_PIECE,    Search::ForcingStack,  Runs::WhileNothingChosen, Reason::Forces},
-    {MoveStep::OwnDoubleThreat,     2,          COMPUTER_PIECE, Search::DoubleThreat,  Runs::Always,             Reason::SetsUpDoubleThreat},
-    {MoveStep::OwnFour,             1,          COMPUTER_PIECE, Search::WinningColumn, Runs::Always,             Reason::Wins},
+    {MoveStep::HumanStackedThreat,  2,          Side::Human,    Search::StackedThreat, Runs::WhileNothingChosen, Reason::StackedThreat},
+    {MoveStep::HumanForcingMove,    3,          Side::Human,    Search::ForcingStack,  Runs::WhileNothingChosen, Reason::Forces},
+    {MoveStep::OwnDoubleThreat,     2,          Side::Computer, Search::DoubleThreat,  Runs::Always,             Reason::SetsUpDoubleThreat},
+    {MoveStep::OwnFour,             1,          Side::Computer, Search::WinningColumn, Runs::Always,             Reason::Wins},
     {MoveStep::StackFill,           1,          NO_SIDE,        Search::StackFill,     Runs::WhileNothingChosen, Reason::FillsStack},
-    {MoveStep::OwnStackedThreat,    2,          COMPUTER_PIECE, Search::StackedThreat, Runs::WhileNothingChosen, Reason::StackedThreat},
-    {MoveStep::OwnForcingMove,      3,          COMPUTER_PIECE, Search::ForcingStack,  Runs::WhileNothingChosen, Reason::Forces},
-    {MoveStep::OwnLine,             4,          COMPUTER_PIECE, Search::LineBuilding,  Runs::WhileNothingChosen, Reason::BuildsLine},
-    {MoveStep::HumanLine,           4,          HUMAN_PIECE,    Search::LineBuilding,  Runs::WhileNothingChosen, Reason::BuildsLine},
+    {MoveStep::OwnStackedThreat,    2,          Side::Computer, Search::StackedThreat, Runs::WhileNothingChosen, Reason::StackedThreat},
+    {MoveStep::OwnForcingMove,      3,          Side::Computer, Search::ForcingStack,  Runs::WhileNothingChosen, Reason::Forces},
+    {MoveStep::OwnLine,             4,          Side::Computer, Search::LineBuilding,  Runs::WhileNothingChosen, Reason::BuildsLine},
+    {MoveStep::HumanLine,           4,          Side::Human,    Search::LineBuilding,  Runs::WhileNothingChosen, Reason::BuildsLine},
     {MoveStep::RandomColumn,        1,          NO_SIDE,        Search::RandomColumn,  Runs::WhileNothingChosen, Reason::Random},
 };
 
@@ -95,48 +96,43 @@ struct ChoosingStep {
 // Row I of the table. Each row is an instance of its own, so that its fields
 // are constants there and the table costs no more than the calls written
 // out one after the other; so is each kind of trace, so that the game's
-// move pays nothing for the others. False when the random column has ended
-// the run.
+// move pays nothing for the others.
 template <std::size_t I, typename Trace>
-bool runStep(const Position& position, SideState& side, Column& chosen, Trace& trace) {
+void runStep(const Position& position, SideState& side, Column& chosen, Trace& trace) {
     constexpr Step step = MOVE_STEPS[I];
-    if (step.fromLevel > 1 && side.level < step.fromLevel) return true;  // level 1 rows: no test
-    if (step.runs == Runs::WhileNothingChosen && chosen != 0) return true;
+    if (step.fromLevel > 1 && side.level < step.fromLevel) return;  // level 1 rows: no test
+    if (step.runs == Runs::WhileNothingChosen && chosen != 0) return;
     if constexpr (std::is_same_v<Trace, StepRuns>) ++runsOf(trace, step.step);
     SearchMemory& memory = side.memory;
     std::optional<Column> found;
     switch (step.search) {
     case Search::ColumnHazards:
-        computeColumnHazards(memory, position, step.side, side.unsafeColumns, side.reservedColumns);
+        computeColumnHazards(memory, position, *step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::WinningColumn:
-        found = findWinningColumn(memory, position, step.side);
+        found = findWinningColumn(memory, position, *step.side);
         break;
     case Search::DoubleThreat:
-        found = findDoubleThreatColumn(memory, position, step.side, side.unsafeColumns, side.reservedColumns);
+        found = findDoubleThreatColumn(memory, position, *step.side, side.unsafeColumns, side.reservedColumns);
         break;
     case Search::OpeningRule:
         found = applyOpeningRule(side);
         break;
     case Search::StackedThreat:
-        found = findStackedThreatMove(memory, position, step.side, side.unsafeColumns, StackedThreatMode::Record);
+        found = findStackedThreatMove(memory, position, *step.side, side.unsafeColumns, StackedThreatMode::Record);
         break;
     case Search::ForcingStack:
-        found = findForcingStackMove(memory, position, step.side, side.unsafeColumns);
+        found = findForcingStackMove(memory, position, *step.side, side.unsafeColumns);
         break;
     case Search::StackFill:
         found = findStackFillColumn(memory, position, side.unsafeColumns);
         break;
     case Search::LineBuilding:
-        found = findLineBuildingColumn(position, step.side, side.unsafeColumns, side.reservedColumns);
+        found = findLineBuildingColumn(position, *step.side, side.unsafeColumns, side.reservedColumns);
         break;
-    case Search::RandomColumn: {
-        const bool going = side.random.draw(side.random.owner, position, side, chosen);
-        if constexpr (std::is_same_v<Trace, ChoosingStep>) {
-            if (chosen != 0) trace.step = step.step;
-        }
-        return going;
-    }
+    case Search::RandomColumn:
+        found = side.random->draw(position, side);
+        break;
     }
     // For every step alike: a column found replaces the choice, and nothing
     // found leaves the choice as it was.
@@ -144,33 +140,37 @@ bool runStep(const Position& position, SideState& side, Column& chosen, Trace& t
         chosen = *found;
         if constexpr (std::is_same_v<Trace, ChoosingStep>) trace.step = step.step;
     }
-    return true;
 }
 
 template <typename Trace, std::size_t... I>
-bool runSteps(const Position& position, SideState& side, Column& chosen, Trace& trace,
-              std::index_sequence<I...>) {
-    return (runStep<I>(position, side, chosen, trace) && ...);
+std::optional<Column> runSteps(const Position& position, SideState& side, Trace& trace,
+                               std::index_sequence<I...>) {
+    assert(side.level >= 1 && "a level");
+    assert(landingSquares(position) != 0 && "a board with room");
+    Column chosen = 0;
+    (runStep<I>(position, side, chosen, trace), ...);
+    if (chosen == 0) return std::nullopt;
+    return chosen;
 }
 
 constexpr auto ALL_STEPS = std::make_index_sequence<std::size(MOVE_STEPS)>{};
 
 }  // namespace
 
-bool chooseComputerMove(const Position& position, SideState& side, Column& chosen) {
+std::optional<Column> chooseComputerMove(const Position& position, SideState& side) {
     NoTrace none;
-    return runSteps(position, side, chosen, none, ALL_STEPS);
+    return runSteps(position, side, none, ALL_STEPS);
 }
 
-bool chooseComputerMoveCounted(const Position& position, SideState& side, Column& chosen, StepRuns& runs) {
-    return runSteps(position, side, chosen, runs, ALL_STEPS);
+std::optional<Column> chooseComputerMoveCounted(const Position& position, SideState& side, StepRuns& runs) {
+    return runSteps(position, side, runs, ALL_STEPS);
 }
 
-bool chooseComputerMoveExplained(const Position& position, SideState& side, Column& chosen, MoveStep& choosingStep) {
+std::optional<Column> chooseComputerMoveExplained(const Position& position, SideState& side, MoveStep& choosingStep) {
     ChoosingStep trace;
-    const bool going = runSteps(position, side, chosen, trace, ALL_STEPS);
+    const std::optional<Column> chosen = runSteps(position, side, trace, ALL_STEPS);
     choosingStep = trace.step;
-    return going;
+    return chosen;
 }
 
 Reason reasonOf(MoveStep choosingStep) {

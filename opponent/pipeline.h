@@ -4,17 +4,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "board/board.h"
 #include "opponent/move_reason.h"
 #include "opponent/side_state.h"
 
-// Precondition: `chosen` is 0, the side's level at least 1 and the board not full.
-// Leaves in `chosen` a column 1..7 with room (0 only when the side's random
-// source draws none). Rewrites the side's flags, may set its turns to 4, add
-// to its memory and call its random source. False when the random column
-// has ended the run.
-bool chooseComputerMove(const Position& position, SideState& side, Column& chosen);
+// For a side whose level is at least 1, on a board that is not full: a
+// column 1..7 with room, or nothing when no step chooses one and the side's
+// random source draws none (which the game's does only when it has ended
+// the run). Rewrites the side's flags, may set its turns to 4, add to its
+// memory and call its random source.
+std::optional<Column> chooseComputerMove(const Position& position, SideState& side);
 
 // The steps of the move, in the order they run: defence first (what the
 // human could do next, the computer takes first), then the attack, for the
@@ -45,11 +46,11 @@ using StepRuns = std::array<std::int64_t, MOVE_STEP_COUNT>;
 inline std::int64_t& runsOf(StepRuns& runs, MoveStep step) { return runs[static_cast<std::size_t>(step)]; }
 
 // chooseComputerMove, counting the steps that run into `runs`.
-bool chooseComputerMoveCounted(const Position& position, SideState& side, Column& chosen, StepRuns& runs);
+std::optional<Column> chooseComputerMoveCounted(const Position& position, SideState& side, StepRuns& runs);
 
 // chooseComputerMove, also giving the step that wrote the choice last (the
 // one whose column is played), None when none did.
-bool chooseComputerMoveExplained(const Position& position, SideState& side, Column& chosen, MoveStep& choosingStep);
+std::optional<Column> chooseComputerMoveExplained(const Position& position, SideState& side, MoveStep& choosingStep);
 
 // The reason --why gives for a move by the step that chose its column: its
 // row's own; the random column's when no step chose.

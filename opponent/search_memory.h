@@ -49,9 +49,6 @@ inline CellMask winsOf(SearchMemory& memory, CellMask own) {
     return entry.wins;
 }
 
-// The other side: 'X' for 'O', and 'O' for any other piece.
-constexpr char opponentOf(char piece) { return piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE; }
-
 template <typename Meaning>
 std::int32_t flagOf(const ColumnFlags<Meaning>& flags, int column) {
     return flags[static_cast<std::size_t>(column)];

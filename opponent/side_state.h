@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "board/board.h"
 #include "opponent/search_memory.h"
@@ -11,13 +12,21 @@
 struct SideState;
 
 // The last step, when no search has chosen: a column drawn by whoever keeps
-// the random sequence (the game, with its seed file). `draw` leaves in
-// `column` a column with room that passes the side's flag test, or 0 when
-// the source draws none; false when the run has ended with a failure report.
+// the random sequence (the game, with its seed file). `draw` answers a
+// column with room that passes the side's flag test, or nothing: the source
+// draws none (the hint's), or the run has ended with a failure report.
 struct RandomColumnSource {
-    bool (*draw)(void* owner, const Position& position, const SideState& side, Column& column);
-    void* owner;
+    virtual std::optional<Column> draw(const Position& position, const SideState& side) const = 0;
+
+protected:
+    ~RandomColumnSource() = default;
 };
+
+// The source that draws nothing.
+struct NoRandomColumn final : RandomColumnSource {
+    std::optional<Column> draw(const Position&, const SideState&) const override { return std::nullopt; }
+};
+inline constexpr NoRandomColumn NO_RANDOM_COLUMN{};
 
 /*
  * level               the game's level, at least 1; the gates read it
@@ -36,7 +45,7 @@ struct SideState {
     std::int32_t turns = 0;
     std::int32_t opponentLastColumn = 0;
     SearchMemory memory;
-    RandomColumnSource random{};
+    const RandomColumnSource* random = &NO_RANDOM_COLUMN;
 };
 
 // A piece of either side has dropped into the column.

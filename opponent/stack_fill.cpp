@@ -14,21 +14,21 @@ std::optional<Column> findStackFillColumn(SearchMemory& memory, const Position& 
         // stand above them, and the hazard computation is handed them so.
         Position scratch = position;
         for (int r = height + 1; r <= 5; ++r) {                                   // r: the lower square of a pair
-            setCell(scratch, r, c, COMPUTER_PIECE);                               // the lower test
-            if (!hasFourInRow(COMPUTER_PIECE, scratch)) {
-                setCell(scratch, r, c, EMPTY_CELL);
+            setCell(scratch, r, c, Side::Computer);                               // the lower test
+            if (!hasFourInRow(Side::Computer, scratch)) {
+                setCell(scratch, r, c, std::nullopt);
                 continue;
             }
-            setCell(scratch, r, c, EMPTY_CELL);                                   // the upper test
-            setCell(scratch, r + 1, c, COMPUTER_PIECE);
-            const bool upper = hasFourInRow(COMPUTER_PIECE, scratch);
-            setCell(scratch, r + 1, c, EMPTY_CELL);
+            setCell(scratch, r, c, std::nullopt);                                   // the upper test
+            setCell(scratch, r + 1, c, Side::Computer);
+            const bool upper = hasFourInRow(Side::Computer, scratch);
+            setCell(scratch, r + 1, c, std::nullopt);
             if (!upper) continue;
             // A stacked threat at rows r and r + 1: fill up to it, level
             // by level, with the heights as they are.
             for (int k = height + 1; k <= r; ++k) {
-                setCell(scratch, k, c, COMPUTER_PIECE);
-                computeColumnHazards(memory, scratch, HUMAN_PIECE, scratchUnsafe, memory.fillReserved);
+                setCell(scratch, k, c, Side::Computer);
+                computeColumnHazards(memory, scratch, Side::Human, scratchUnsafe, memory.fillReserved);
                 if (flagOf(scratchUnsafe, c) == 1) return std::nullopt;
             }
             return c;

@@ -40,7 +40,7 @@ void emptyAfterTest(CellMask& own, CellMask& wins, int row, int c) {
 
 }  // namespace
 
-std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position& position, char piece,
+std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position& position, Side piece,
                                             const UnsafeColumns& unsafe, StackedThreatMode mode) {
     const CellMask own = piecesOf(position, piece);
     const CellMask tops = columnTops(position);
@@ -76,7 +76,7 @@ std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position
             known = knownStackCells(memory);
             continue;
         }
-        ColumnHeights scratchHeights = position.heights;
+        ColumnHeights scratchHeights = position.heights();
         if (m >= 1) scratchHeights[static_cast<std::size_t>(m)] += 1;
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             // The list is consulted as it stands when the column is reached.

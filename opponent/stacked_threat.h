@@ -17,5 +17,5 @@ enum class StackedThreatMode {
 // The smallest first move (not full, not flagged unsafe) after which the
 // piece has a stacked threat in a column outside knownStackColumns, or none.
 // Reads the position and unsafe only.
-std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position& position, char piece,
+std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position& position, Side piece,
                                             const UnsafeColumns& unsafe, StackedThreatMode mode);

@@ -3,7 +3,7 @@
 #include "board/four_in_row.h"
 #include "opponent/search_memory.h"
 
-std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& position, char piece) {
+std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& position, Side piece) {
     // The side's cells stand in for the scratch board; any line of four
     // anywhere on it counts.
     const CellMask own = piecesOf(position, piece);

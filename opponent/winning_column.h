@@ -10,7 +10,7 @@ struct SearchMemory;
 
 // The winning column, or none. Reads the position only (the memory only for
 // its wins memo).
-std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& position, char piece);
+std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& position, Side piece);
 
 // The same search on the side's cells alone, for the searches that look one
 // move ahead: `wins` is winningCells(own) and `landing` the landing square of

@@ -46,16 +46,14 @@ TEST_P(WhyTable, GivesTheReasonOfTheStepThatChose) {
         side.turns = c.computerTurns;
         side.opponentLastColumn = c.lastHumanColumn;
     }
-    Column chosen = 0;
     MoveStep step = MoveStep::ColumnHazards;  // never a choosing step
-    ASSERT_TRUE(chooseComputerMoveExplained(position, explained.run->computer, chosen, step));
-    EXPECT_EQ(chosen, c.column);
+    const std::optional<Column> chosen = chooseComputerMoveExplained(position, explained.run->computer, step);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, c.column);
     EXPECT_EQ(step, c.step);
     EXPECT_EQ(reasonOf(step), c.reason);
     // Asking for the step changes nothing else: the same column, state and seed file.
-    Column plainChosen = 0;
-    ASSERT_TRUE(chooseComputerMove(position, plain.run->computer, plainChosen));
-    EXPECT_EQ(plainChosen, chosen);
+    EXPECT_EQ(chooseComputerMove(position, plain.run->computer), chosen);
     const SideState& a = explained.run->computer;
     const SideState& b = plain.run->computer;
     EXPECT_EQ(a.unsafeColumns, b.unsafeColumns);
@@ -137,6 +135,7 @@ struct Played {
     Session session;
     std::optional<std::string> seedAfter;
     Position position;
+    Side computerSide = Side::Computer;  // the run's
     SideState computer;
 };
 
@@ -150,7 +149,8 @@ Played playCase(const std::string& caseDirectory, RunSettings settings) {
     played.session.output = fixture.output();
     played.seedAfter = directory.read(SEED_FILE_NAME);
     played.position = fixture.run->game.position;
-    played.computer = fixture.run->computer;
+    played.computerSide = sideOf(fixture.run->players, Player::Computer);
+    played.computer = stateOf(*fixture.run, played.computerSide);
     return played;
 }
 
@@ -233,7 +233,7 @@ TEST_P(WithAdvice, EveryRecordedGameIsThePlainGameWithTheAddedLines) {
         EXPECT_EQ(played.position, plain.position);
         expectSameSideState(played.computer, plain.computer);
         EXPECT_EQ(hints, variant.hint ? prompts : 0);
-        EXPECT_EQ(reasons, variant.why ? std::popcount(played.position.computerCells) : 0);
+        EXPECT_EQ(reasons, variant.why ? std::popcount(piecesOf(played.position, played.computerSide)) : 0);
         hintsSeen += hints;
         reasonsSeen += reasons;
     }

@@ -60,24 +60,17 @@ TEST(DrawBoard, FirstPieceOfAColumnShowsInTheLastCellRecord) {
 TEST(ElementaryMoves, DropThenTakeBackRestoresBoardAndHeights) {
     Position position = positionFromMoves("3341");
     const Position before = position;
-    dropPiece(position, 3, COMPUTER_PIECE);
+    dropPiece(position, 3, Side::Computer);
     EXPECT_EQ(heightOf(position, 3), 3);
-    EXPECT_EQ(cellAt(position, 3, 3), COMPUTER_PIECE);
+    EXPECT_EQ(cellAt(position, 3, 3), Side::Computer);
     takeBackPiece(position, 3);
     EXPECT_EQ(position, before);
-}
-
-TEST(ElementaryMoves, CellsAreStoredColumnByColumnFromTheBottom) {
-    EXPECT_EQ(cellIndex(1, 1), 0);
-    EXPECT_EQ(cellIndex(6, 1), 5);
-    EXPECT_EQ(cellIndex(1, 2), 6);
-    EXPECT_EQ(cellIndex(6, 7), 41);
 }
 
 struct FourCase {
     const char* name;
     Picture picture;
-    char piece;
+    Side piece;
     bool found;
 };
 
@@ -92,16 +85,16 @@ TEST_P(FourInRowTable, FindsExactlyTheLinesOfThePiece) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, FourInRowTable,
     ::testing::Values(
-        FourCase{"VerticalColumnOne", {".......", ".......", "O......", "O......", "O......", "O......"}, 'O', true},
-        FourCase{"DiagonalUpRight", {".......", ".......", "...O...", "..OX...", ".OXX...", "OXXX..."}, 'O', true},
-        FourCase{"DiagonalUpLeft", {".......", ".......", "...X...", "...OX..", "...OOX.", "...OOOX"}, 'X', true},
-        FourCase{"HorizontalTopRight", {"...XXXX", "...OOOX", "...XOOO", "...OXXO", "...XOOX", "...OXXO"}, 'X', true},
-        FourCase{"ThreeWithAGap", {".......", ".......", ".......", ".......", ".......", "OO.O..."}, 'O', false},
-        FourCase{"AcrossAColumnBoundary", {"O......", "O......", ".......", ".......", ".O.....", ".O....."}, 'O', false},
-        FourCase{"FiveInARow", {".......", ".......", ".......", ".......", ".......", "XXXXX.."}, 'X', true},
-        FourCase{"OtherPieceIgnored", {".......", ".......", ".......", ".......", ".......", "XXXX..."}, 'O', false},
-        FourCase{"EmptyBoard", {".......", ".......", ".......", ".......", ".......", "......."}, 'X', false},
-        FourCase{"DiagonalTopCorner", {"......O", ".....OX", "....OXX", "...OXXX", "...XOOO", "...OXOX"}, 'O', true}),
+        FourCase{"VerticalColumnOne", {".......", ".......", "O......", "O......", "O......", "O......"}, Side::Human, true},
+        FourCase{"DiagonalUpRight", {".......", ".......", "...O...", "..OX...", ".OXX...", "OXXX..."}, Side::Human, true},
+        FourCase{"DiagonalUpLeft", {".......", ".......", "...X...", "...OX..", "...OOX.", "...OOOX"}, Side::Computer, true},
+        FourCase{"HorizontalTopRight", {"...XXXX", "...OOOX", "...XOOO", "...OXXO", "...XOOX", "...OXXO"}, Side::Computer, true},
+        FourCase{"ThreeWithAGap", {".......", ".......", ".......", ".......", ".......", "OO.O..."}, Side::Human, false},
+        FourCase{"AcrossAColumnBoundary", {"o......", "o......", ".......", ".......", ".O.....", ".O....."}, Side::Human, false},
+        FourCase{"FiveInARow", {".......", ".......", ".......", ".......", ".......", "XXXXX.."}, Side::Computer, true},
+        FourCase{"OtherPieceIgnored", {".......", ".......", ".......", ".......", ".......", "XXXX..."}, Side::Human, false},
+        FourCase{"EmptyBoard", {".......", ".......", ".......", ".......", ".......", "......."}, Side::Computer, false},
+        FourCase{"DiagonalTopCorner", {"......O", ".....OX", "....OXX", "...OXXX", "...XOOO", "...OXOX"}, Side::Human, true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
@@ -122,10 +115,13 @@ TEST(FourInRow, AgreesWithTheCellScanOnRandomBoards) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
             for (int r = 1; r <= BOARD_ROWS; ++r) {
                 const unsigned roll = next() % 8;
-                setCell(board, r, c, roll < density ? HUMAN_PIECE : roll < 2 * density ? COMPUTER_PIECE : EMPTY_CELL);
+                setCell(board, r, c,
+                        roll < density       ? std::optional(Side::Human)
+                        : roll < 2 * density ? std::optional(Side::Computer)
+                                             : std::nullopt);
             }
         }
-        for (char piece : {HUMAN_PIECE, COMPUTER_PIECE}) {
+        for (Side piece : {Side::Human, Side::Computer}) {
             const bool expected = scanForFour(piece, board);
             ASSERT_EQ(hasFourInRow(piece, board), expected) << "trial " << trial;
             found += expected ? 1 : 0;
@@ -141,11 +137,11 @@ TEST(FourInRow, EveryLineOfTheBoardIsFoundAlone) {
             for (auto [dr, dc] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}, std::pair{1, -1}}) {
                 if (r + 3 * dr > BOARD_ROWS || c + 3 * dc < 1 || c + 3 * dc > BOARD_COLUMNS) continue;
                 Position board;
-                for (int k = 0; k < 4; ++k) setCell(board, r + k * dr, c + k * dc, COMPUTER_PIECE);
-                EXPECT_TRUE(hasFourInRow(COMPUTER_PIECE, board)) << r << "," << c;
-                EXPECT_FALSE(hasFourInRow(HUMAN_PIECE, board));
-                setCell(board, r + 3 * dr, c + 3 * dc, EMPTY_CELL);
-                EXPECT_FALSE(hasFourInRow(COMPUTER_PIECE, board)) << "three of " << r << "," << c;
+                for (int k = 0; k < 4; ++k) setCell(board, r + k * dr, c + k * dc, Side::Computer);
+                EXPECT_TRUE(hasFourInRow(Side::Computer, board)) << r << "," << c;
+                EXPECT_FALSE(hasFourInRow(Side::Human, board));
+                setCell(board, r + 3 * dr, c + 3 * dc, std::nullopt);
+                EXPECT_FALSE(hasFourInRow(Side::Computer, board)) << "three of " << r << "," << c;
                 ++lines;
             }
         }

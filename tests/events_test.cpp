@@ -63,6 +63,8 @@ struct Heard {
     Position finalPosition;
     std::optional<std::string> seedAfter;
     std::int32_t level = 0;
+    Side consoleSide = Side::Human;      // the run's player at the console
+    Side computerSide = Side::Computer;  // and the computer
     SideState human;  // the hint's state at the end
 };
 
@@ -89,7 +91,9 @@ Heard playListened(const std::string& caseDirectory, bool listen = true, Advice 
     heard.finalPosition = fixture.run->game.position;
     heard.seedAfter = directory.read(SEED_FILE_NAME);
     heard.level = fixture.run->game.difficultyLevel;
-    heard.human = fixture.run->human;
+    heard.consoleSide = sideOf(fixture.run->players, Player::ConsoleHuman);
+    heard.computerSide = sideOf(fixture.run->players, Player::Computer);
+    heard.human = stateOf(*fixture.run, heard.consoleSide);
     return heard;
 }
 
@@ -112,7 +116,8 @@ TEST(GameEvents, EveryRecordedGameIsToldAsItIsPlayed) {
         Position rebuilt;
         for (const Drop& drop : heard.recorder.drops) {
             ASSERT_LT(heightOf(rebuilt, drop.column), BOARD_ROWS);
-            dropPiece(rebuilt, drop.column, drop.side == Side::Human ? HUMAN_PIECE : COMPUTER_PIECE);
+            dropPiece(rebuilt, drop.column, drop.side);
+            ASSERT_TRUE(rebuilt.isConsistent());
             EXPECT_EQ(heightOf(rebuilt, drop.column), drop.row);
         }
         EXPECT_EQ(rebuilt, heard.finalPosition);
@@ -125,7 +130,7 @@ TEST(GameEvents, EveryRecordedGameIsToldAsItIsPlayed) {
             EXPECT_TRUE(heard.recorder.cells.empty());
             continue;
         }
-        const char winner = ending == Ending::HumanWon ? HUMAN_PIECE : COMPUTER_PIECE;
+        const Side winner = ending == Ending::HumanWon ? Side::Human : Side::Computer;
         ASSERT_EQ(heard.recorder.cells.size(), 4U);
         CellMask line = 0;
         for (const CellPlace& cell : heard.recorder.cells) {
@@ -155,7 +160,7 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
         const Recorder& recorder = heard.recorder;
         SideState human;
         human.level = heard.level;
-        human.random = noRandomColumn();
+        human.random = &NO_RANDOM_COLUMN;
         Position position;
         Column computerLast = 0;
         std::size_t drop = 0;
@@ -169,15 +174,15 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
                 human.turns += 1;
                 human.opponentLastColumn = computerLast;
                 ASSERT_LT(hint, recorder.hints.size());
-                EXPECT_EQ(recorder.hints[hint], hintedColumn(position, human)) << "hint " << hint;
+                EXPECT_EQ(recorder.hints[hint], hintedColumn(position, heard.consoleSide, human)) << "hint " << hint;
                 if (recorder.hints[hint] != 0) ++columnsHinted;
                 ++hint;
                 ++hintsHeard;
             } else if (event == 'O' || event == 'X') {
                 const Drop& piece = recorder.drops[drop++];
-                dropPiece(position, piece.column, event);
+                dropPiece(position, piece.column, piece.side);
                 clearColumnFlags(human, piece.column);
-                if (event == 'X') {
+                if (piece.side == heard.computerSide) {
                     computerLast = piece.column;
                     ASSERT_LT(at + 1, sequence.size());
                     EXPECT_EQ(sequence[at + 1], 'W') << "the reason comes just after the computer's drop";
@@ -194,7 +199,8 @@ TEST(GameEvents, HintsAndReasonsAreToldWhereTheirLinesAre) {
         EXPECT_EQ(heard.human.turns, human.turns);
         EXPECT_EQ(heard.human.opponentLastColumn, human.opponentLastColumn);
         EXPECT_EQ(heard.human.memory.knownStackColumns, human.memory.knownStackColumns);
-        EXPECT_EQ(recorder.reasons.size(), static_cast<std::size_t>(std::popcount(heard.finalPosition.computerCells)));
+        EXPECT_EQ(recorder.reasons.size(),
+                  static_cast<std::size_t>(std::popcount(piecesOf(heard.finalPosition, heard.computerSide))));
     }
     EXPECT_GT(hintsHeard, 100);
     EXPECT_GT(columnsHinted, 50);
@@ -300,13 +306,13 @@ TEST(FourCells, LinesInEachDirection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FourCells four{};
-        ASSERT_TRUE(findFourCells(positionFromPicture(c.picture).humanCells, four));
+        ASSERT_TRUE(findFourCells(piecesOf(positionFromPicture(c.picture), Side::Human), four));
         EXPECT_EQ(four, c.four);
     }
     FourCells untouched{};
-    EXPECT_FALSE(findFourCells(positionFromPicture({".......", ".......", ".......", ".......", ".......",
-                                                    "OOO.OOO"})
-                                   .humanCells,
+    EXPECT_FALSE(findFourCells(piecesOf(positionFromPicture({".......", ".......", ".......", ".......", ".......",
+                                                             "OOO.OOO"}),
+                                        Side::Human),
                                untouched));
 }
 

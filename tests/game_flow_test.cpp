@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/dialogue.h"
 #include "tests/support.h"
 
@@ -273,6 +275,56 @@ TEST(ProgramEnd, EndOfInputAtEachReadReports) {
         EXPECT_EQ(session.output.substr(session.output.size() - 2), "\r\n");
         EXPECT_EQ(count(session.output, "? Error"), 1U) << "one report";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The text with the two pieces' letters exchanged in the board's cell rows.
+std::string piecesExchanged(const std::string& output) {
+    std::string exchanged;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        end = end == std::string::npos ? output.size() : end + 1;
+        std::string line = output.substr(start, end - start);
+        if (line.starts_with("     | ")) {
+            for (char& ch : line) {
+                if (ch == 'O') ch = 'X';
+                else if (ch == 'X') ch = 'O';
+            }
+        }
+        exchanged += line;
+        start = end;
+    }
+    return exchanged;
+}
+
+// The flow assumes neither side to be the computer's: with the players of
+// the two sides exchanged, every recorded game plays as it did, with the
+// same seed file and its board drawn with the letters exchanged.
+TEST(Players, EachRecordedGamePlaysTheSameWithTheSidesExchanged) {
+    int finished = 0;
+    for (const std::string& path : casesIn(TRANSCRIPT_DIR)) {
+        SCOPED_TRACE(path);
+        const auto input = readWholeFile(path + "/input");
+        if (!input) continue;
+        ScratchDirectory directory;
+        if (const auto seed = readWholeFile(path + "/seed-before")) directory.write(SEED_FILE_NAME, *seed);
+        RunSettings settings = transcriptCaseSettings(path);
+        settings.directory = directory.fd();
+        RunFixture fixture(*input, settings);
+        setPlayers(*fixture.run, {Player::Computer, Player::ConsoleHuman});
+        const int status = runProgram(*fixture.run);
+        EXPECT_EQ(status, std::stoi(readWholeFile(path + "/status").value_or("0")));
+        EXPECT_TRUE(fixture.output() == piecesExchanged(*readWholeFile(path + "/output")))
+            << "the game differs with the sides exchanged";
+        EXPECT_EQ(directory.read(SEED_FILE_NAME), readWholeFile(path + "/seed-after"));
+        const Position& position = fixture.run->game.position;
+        if ((piecesOf(position, Side::Human) | piecesOf(position, Side::Computer)) != 0) ++finished;
+    }
+    EXPECT_GT(finished, 30);
 }
 
 }  // namespace

@@ -54,15 +54,14 @@ TEST(NoAllocation, ChoosingAMoveAllocatesNothingInAnyStep) {
                 computer.level = level;
                 computer.turns = turn.computerTurns;
                 computer.opponentLastColumn = turn.lastHumanColumn;
-                Column chosen = 0;
                 const long before = allocations.load();
-                const bool ok = chooseComputerMoveCounted(position, computer, chosen, runs);
+                const std::optional<Column> chosen = chooseComputerMoveCounted(position, computer, runs);
                 const long during = allocations.load() - before;
-                EXPECT_TRUE(ok);
+                ASSERT_TRUE(chosen.has_value());
                 EXPECT_EQ(during, 0) << "moves " << turn.moves << ", turn " << turn.computerTurns << ", level "
                                      << level;
-                EXPECT_GE(chosen, 1);
-                EXPECT_LE(chosen, 7);
+                EXPECT_GE(*chosen, 1);
+                EXPECT_LE(*chosen, 7);
             }
         }
     }
@@ -88,14 +87,13 @@ TEST(NoAllocation, TheExplainedMoveAndTheHintAllocateNothing) {
             human.level = level;
             human.turns = 3;
             human.opponentLastColumn = 4;
-            human.random = noRandomColumn();
-            Column chosen = 0;
+            human.random = &NO_RANDOM_COLUMN;
             MoveStep step = MoveStep::None;
             const long before = allocations.load();
-            const bool ok = chooseComputerMoveExplained(position, computer, chosen, step);
-            const Column hinted = hintedColumn(position, human);
+            const std::optional<Column> chosen = chooseComputerMoveExplained(position, computer, step);
+            const Column hinted = hintedColumn(position, Side::Human, human);
             const long during = allocations.load() - before;
-            EXPECT_TRUE(ok);
+            EXPECT_TRUE(chosen.has_value());
             EXPECT_EQ(during, 0) << "moves " << moves << ", level " << level;
             EXPECT_NE(step, MoveStep::None) << "moves " << moves << ", level " << level;
             EXPECT_NE(step, MoveStep::ColumnHazards) << "moves " << moves << ", level " << level;
@@ -114,8 +112,7 @@ TEST(NoAllocation, TheStepCountsFollowTheGates) {
     computer.level = 1;
     computer.turns = 1;
     StepRuns runs{};
-    Column chosen = 0;
-    ASSERT_TRUE(chooseComputerMoveCounted(Position{}, computer, chosen, runs));
+    ASSERT_TRUE(chooseComputerMoveCounted(Position{}, computer, runs).has_value());
     StepRuns ungated{};
     for (MoveStep step : {MoveStep::ColumnHazards, MoveStep::HumanFour, MoveStep::HumanDoubleThreat,
                           MoveStep::OpeningRule, MoveStep::OwnFour, MoveStep::StackFill, MoveStep::RandomColumn}) {
@@ -156,11 +153,10 @@ TEST(NoAllocation, DrawingFromASeedFileInMemoryAllocatesNothing) {
     fixture.run->channel.memory = &seed;
     SideState& computer = fixture.run->computer;
     computer.level = 1;
-    Column chosen = 0;
     const long before = allocations.load();
-    const bool ok = chooseComputerMove(Position{}, computer, chosen);
+    const std::optional<Column> chosen = chooseComputerMove(Position{}, computer);
     EXPECT_EQ(allocations.load() - before, 0);
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(chosen.has_value());
     EXPECT_NE(std::string_view(seed.bytes.data(), seed.length), "   2.000000E-001\r\n") << "no draw was made";
 }
 

@@ -10,7 +10,7 @@ namespace {
 struct WinCase {
     const char* name;
     Picture picture;
-    char piece;
+    Side piece;
     std::optional<Column> column;
 };
 
@@ -30,24 +30,24 @@ TEST_P(WinningColumnTable, FindsTheFirstWinningDrop) {
 INSTANTIATE_TEST_SUITE_P(
     Positions, WinningColumnTable,
     ::testing::Values(
-        WinCase{"LowestOfTwo", {".......", ".......", ".......", ".......", ".......", ".OOO.XX"}, 'O', 1},
-        WinCase{"Vertical", {".......", ".......", "......X", "......X", "......X", "OO....O"}, 'X', 7},
-        WinCase{"HorizontalAfterMisses", {".......", ".......", "...O...", "..OX...", ".OXX...", "OXXX..."}, 'X', 5},
-        WinCase{"Diagonal", {".......", ".......", ".......", "..OX...", ".OXX...", "OXXO..."}, 'O', 4},
-        WinCase{"OtherPieceOnly", {".......", ".......", ".......", ".......", ".......", ".OOO..."}, 'X', NONE},
-        WinCase{"NothingToWin", {".......", ".......", ".......", ".......", ".......", "O.X.O.X"}, 'O', NONE},
-        WinCase{"FullColumnSkipped", {"X......", "O......", "X......", "X......", "X......", "O......"}, 'X', NONE},
-        WinCase{"ExistingLineAnyDropWins", {"O......", "O......", "X......", "OOOO...", "XXXO...", "OXXX..."}, 'O', 2},
-        WinCase{"AllFull", {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX"}, 'O', NONE},
+        WinCase{"LowestOfTwo", {".......", ".......", ".......", ".......", ".......", ".OOO.XX"}, Side::Human, 1},
+        WinCase{"Vertical", {".......", ".......", "......X", "......X", "......X", "OO....O"}, Side::Computer, 7},
+        WinCase{"HorizontalAfterMisses", {".......", ".......", "...O...", "..OX...", ".OXX...", "OXXX..."}, Side::Computer, 5},
+        WinCase{"Diagonal", {".......", ".......", ".......", "..OX...", ".OXX...", "OXXO..."}, Side::Human, 4},
+        WinCase{"OtherPieceOnly", {".......", ".......", ".......", ".......", ".......", ".OOO..."}, Side::Computer, NONE},
+        WinCase{"NothingToWin", {".......", ".......", ".......", ".......", ".......", "O.X.O.X"}, Side::Human, NONE},
+        WinCase{"FullColumnSkipped", {"X......", "O......", "X......", "X......", "X......", "O......"}, Side::Computer, NONE},
+        WinCase{"ExistingLineAnyDropWins", {"O......", "O......", "X......", "OOOO...", "XXXO...", "OXXX..."}, Side::Human, 2},
+        WinCase{"AllFull", {"XOXOXOX", "XOXOXOX", "OXOXOXO", "OXOXOXO", "XOXOXOX", "XOXOXOX"}, Side::Human, NONE},
         // Pieces above the heights ('x'), as the stack fill leaves them. The
         // drop into column 3 lands on the piece there and its take-back
         // empties the square, so row 1 no longer holds three when 4 is tried.
-        WinCase{"TakenBackPieceNoLongerCounts", {".......", ".......", ".......", ".......", ".......", "XXx...."}, 'X', NONE},
+        WinCase{"TakenBackPieceNoLongerCounts", {".......", ".......", ".......", ".......", ".......", "XXx...."}, Side::Computer, NONE},
         // Before column 3's take-back the piece still counts: 2 completes X.xX.
-        WinCase{"PieceCountsUntilItsTakeBack", {".......", ".......", ".......", ".......", ".......", "X.xX..."}, 'X', 2},
+        WinCase{"PieceCountsUntilItsTakeBack", {".......", ".......", ".......", ".......", ".......", "X.xX..."}, Side::Computer, 2},
         // Only the landing square (1,3) is emptied; (2,3) stays and 4
         // completes row 2.
-        WinCase{"PieceAboveTheLandingSquareStays", {".......", ".......", ".......", ".......", "XXx....", "OOxO..."}, 'X', 4}),
+        WinCase{"PieceAboveTheLandingSquareStays", {".......", ".......", ".......", ".......", "XXx....", "OOxO..."}, Side::Computer, 4}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // A computer turn as the game flow starts it, on a position and turn count.
@@ -63,10 +63,10 @@ struct Turn {
         side().level = level;
     }
     std::int32_t choose() {
-        Column chosen = 0;
-        EXPECT_TRUE(chooseComputerMove(position, side(), chosen));
+        const std::optional<Column> chosen = chooseComputerMove(position, side());
+        EXPECT_TRUE(chosen.has_value());
         EXPECT_EQ(fixture.output(), "");
-        return chosen;
+        return chosen.value_or(0);
     }
 };
 
@@ -130,9 +130,9 @@ TEST_P(PipelineTable, HintsTheSameColumnWithTheSidesExchanged) {
         human.level = level;
         human.turns = c.computerTurns;
         human.opponentLastColumn = c.lastHumanColumn;
-        human.random = noRandomColumn();
+        human.random = &NO_RANDOM_COLUMN;
         const Position before = exchanged;
-        EXPECT_EQ(hintedColumn(exchanged, human), c.drawn ? 0 : played) << "level " << level;
+        EXPECT_EQ(hintedColumn(exchanged, Side::Human, human), c.drawn ? 0 : played) << "level " << level;
         EXPECT_EQ(exchanged, before);
         const SideState& computer = turn.side();
         EXPECT_EQ(human.unsafeColumns, computer.unsafeColumns) << "level " << level;
@@ -231,9 +231,9 @@ TEST_P(OpeningRule, HintsOnTopOfTheComputersMiddleColumnToo) {
         human.level = level;
         human.turns = c.computerTurns;
         human.opponentLastColumn = c.lastHumanColumn;
-        human.random = noRandomColumn();
+        human.random = &NO_RANDOM_COLUMN;
         // The same moves with the computer opening: the human answers them.
-        const Column hinted = hintedColumn(positionFromMoves(moves, COMPUTER_PIECE), human);
+        const Column hinted = hintedColumn(positionFromMoves(moves, Side::Computer), Side::Human, human);
         if (c.fires) {
             EXPECT_EQ(hinted, c.lastHumanColumn);
             EXPECT_EQ(human.turns, 4);

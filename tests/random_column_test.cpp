@@ -32,11 +32,10 @@ TEST_P(DrawPass, WorkedExamples) {
     const PassCase& c = GetParam();
     const float logistic = nextSeedValue(c.start);
     EXPECT_EQ(logistic, c.logistic);
-    std::int32_t integerPart = 0;
-    const float fraction = fractionOfHundredfold(logistic, integerPart);
-    EXPECT_EQ(fraction, c.fraction);
-    EXPECT_EQ(integerPart, c.integerPart);
-    EXPECT_EQ(shapeToColumn(fraction), c.column);
+    const Hundredfold parts = splitHundredfold(logistic);
+    EXPECT_EQ(parts.fraction, c.fraction);
+    EXPECT_EQ(parts.integerPart, c.integerPart);
+    EXPECT_EQ(shapeToColumn(parts.fraction), c.column);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +77,8 @@ struct Drawing {
     SideState side;
 };
 
-bool drawOn(Run& run, const Drawing& drawing, Column& column) {
-    return pickRandomColumn(run, drawing.position, drawing.side, column);
+std::optional<Column> drawOn(Run& run, const Drawing& drawing) {
+    return pickRandomColumn(run, drawing.position, drawing.side);
 }
 
 Drawn draw(std::optional<std::string> seedFile, const std::function<void(Drawing&)>& setUp = {}) {
@@ -88,9 +87,8 @@ Drawn draw(std::optional<std::string> seedFile, const std::function<void(Drawing
     RunFixture fixture("", directory.fd());
     Drawing drawing;
     if (setUp) setUp(drawing);
-    Column column = 0;
-    const bool ok = drawOn(*fixture.run, drawing, column);
-    return {column, directory.read(NAME), fixture.output(), ok};
+    const std::optional<Column> column = drawOn(*fixture.run, drawing);
+    return {column.value_or(0), directory.read(NAME), fixture.output(), column.has_value()};
 }
 
 struct SeedCase {
@@ -132,7 +130,7 @@ TEST(PickRandomColumn, FullColumnIsDrawnAgainFromTheFraction) {
     // From 0.3: 0.798 (fraction 0.800003) draws 5, full; 0.607993 (fraction
     // 0.79930) draws 5 again; 0.6095915 (fraction 0.95915) draws 7. Each pass
     // starts from the last fraction, and the file keeps the last value.
-    const Drawn drawn = draw(std::nullopt, [](Drawing& game) { game.position.heights[5] = 6; });
+    const Drawn drawn = draw(std::nullopt, [](Drawing& game) { fillColumn(game.position, 5); });
     EXPECT_EQ(drawn.column, 7);
     EXPECT_EQ(drawn.seedFile, seedLine(" 6.095915E-001"));
 }
@@ -152,7 +150,7 @@ class AcceptanceTable : public ::testing::TestWithParam<AcceptanceCase> {};
 TEST_P(AcceptanceTable, KeepsTheFirstDrawnColumnThatPasses) {
     const AcceptanceCase& c = GetParam();
     const Drawn drawn = draw(std::nullopt, [&](Drawing& game) {
-        for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
+        for (int k : c.full) fillColumn(game.position, k);
         for (int k : c.unsafe) game.side.unsafeColumns[static_cast<std::size_t>(k)] = 1;
         for (int k : c.reserved) game.side.reservedColumns[static_cast<std::size_t>(k)] = 1;
     });
@@ -187,7 +185,7 @@ class DrawBoundTable : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(DrawBoundTable, TakesTheFirstColumnThatPassesAfterTheLastPass) {
     const BoundCase& c = GetParam();
     const Drawn drawn = draw(c.before, [&](Drawing& game) {
-        for (int k : c.full) game.position.heights[static_cast<std::size_t>(k)] = 6;
+        for (int k : c.full) fillColumn(game.position, k);
         for (int k : c.unsafe) game.side.unsafeColumns[static_cast<std::size_t>(k)] = 1;
     });
     EXPECT_TRUE(drawn.ok);
@@ -227,13 +225,13 @@ TEST_P(LaterDraw, ReadsWhatTheEarlierDrawWrote) {
     ScratchDirectory directory;
     directory.write(NAME, c.before);
     RunFixture fixture("", directory.fd());
-    Column column = 0;
-    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
+    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}).has_value());
     const auto first = directory.read(NAME);
     ASSERT_EQ(first, c.afterFirst);
-    ASSERT_TRUE(drawOn(*fixture.run, Drawing{}, column));
+    const std::optional<Column> column = drawOn(*fixture.run, Drawing{});
+    ASSERT_TRUE(column.has_value());
     const Drawn fresh = draw(*first);
-    EXPECT_EQ(column, fresh.column);
+    EXPECT_EQ(*column, fresh.column);
     EXPECT_EQ(directory.read(NAME), fresh.seedFile);
     EXPECT_EQ(directory.read(NAME), c.afterLater);
     EXPECT_EQ(fixture.output(), "");
@@ -256,8 +254,7 @@ TEST(PickRandomColumn, ReadOnlySeedFileStopsWithTheReport) {
     ASSERT_EQ(::fchmod(directory.fd(), 0755), 0);
     const auto result = inUnprivilegedChild([&]() -> std::string {
         RunFixture fixture("", directory.fd());
-        Column column = 0;
-        if (drawOn(*fixture.run, Drawing{}, column)) return "the run went on";
+        if (drawOn(*fixture.run, Drawing{})) return "the run went on";
         const auto shown = failureInReport(fixture.output());
         if (!shown) return "no failure report";
         if (shown->message != "Protected file error in file " + NAME) return "report: " + shown->message;

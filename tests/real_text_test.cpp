@@ -130,8 +130,7 @@ TEST(RealText, WrittenValuesReadBackToTheirSevenDigits) {
         EXPECT_LE(std::fabs(static_cast<double>(back.value) - static_cast<double>(value)),
                   0.5 * unit + 0.5 * lastPlace)
             << text;
-        std::int32_t integerPart = 0;
-        value = fractionOfHundredfold(value, integerPart);
+        value = splitHundredfold(value).fraction;
         if (value == 0.0F) value = SEED_IF_ZERO;
     }
 }

@@ -128,7 +128,7 @@ TEST(RecordAndReplay, EveryFinishedTranscriptReplaysToTheSameGame) {
             EXPECT_EQ(record.seedFileExists, seedBefore.has_value());
             EXPECT_EQ(record.seedContent(), seedBefore.value_or(""));
             moves += static_cast<int>(record.moveCount);
-            for (std::size_t i = 0; i < record.moveCount; ++i) humanMoves += record.playerOf(i) == Player::Human;
+            for (std::size_t i = 0; i < record.moveCount; ++i) humanMoves += record.playerOf(i) == Side::Human;
 
             ScratchDirectory elsewhere;
             elsewhere.write(SEED_FILE_NAME, DECOY_SEED);
@@ -231,7 +231,7 @@ TEST(RecordAndReplay, AnEditedComputerColumnIsNamedWithItsMove) {
     bool edited = false;
     std::string expected;
     for (std::size_t i = 0; i < record.moveCount && !edited; ++i) {
-        if (record.playerOf(i) != Player::Computer) continue;
+        if (record.playerOf(i) != sideOf(GAME_PLAYERS, Player::Computer)) continue;
         for (Column c = 1; c <= BOARD_COLUMNS && !edited; ++c) {
             GameRecord changed = record;
             if (c == record.moves[i]) continue;
@@ -268,7 +268,7 @@ TEST(RecordAndReplay, AnEditedLevelPartsAtAComputerMove) {
     EXPECT_EQ(std::count(replayed.errors.begin(), replayed.errors.end(), '\n'), 1);
     const std::size_t move = std::stoul(replayed.errors.substr(start.size()));
     ASSERT_GE(move, 1U);
-    EXPECT_EQ(record.playerOf(move - 1), Player::Computer) << replayed.errors;
+    EXPECT_EQ(record.playerOf(move - 1), sideOf(GAME_PLAYERS, Player::Computer)) << replayed.errors;
 }
 
 // Which record: 1-based, the last by default; blank lines do not count,

@@ -23,7 +23,7 @@ struct GoodLine {
     const char* name;
     std::string text;
     std::int32_t level;
-    Player first;
+    Side first;
     bool seedFileExists;
     std::string seed;
     std::string_view moves;
@@ -54,23 +54,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GoodRecordLine,
     ::testing::Values(
         GoodLine{"UsualSeed", line("level=1 first=human seed=%20%203.000000E-001%0D%0A moves=4142434 result=human"),
-                 1, Player::Human, true, "  3.000000E-001\r\n", HUMAN_WINS, Result::HumanWon},
+                 1, Side::Human, true, "  3.000000E-001\r\n", HUMAN_WINS, Result::HumanWon},
         GoodLine{"NoSeedFile", line("level=4 first=computer noseed moves=1213141 result=computer"), 4,
-                 Player::Computer, false, "", COMPUTER_WINS, Result::ComputerWon},
+                 Side::Computer, false, "", COMPUTER_WINS, Result::ComputerWon},
         GoodLine{"EmptySeedFile", line("level=2 first=computer seed= moves=1213141 result=computer"), 2,
-                 Player::Computer, true, "", COMPUTER_WINS, Result::ComputerWon},
+                 Side::Computer, true, "", COMPUTER_WINS, Result::ComputerWon},
         GoodLine{"HighestLevel", line("level=2147483647 first=human noseed moves=4142434 result=human"),
-                 2147483647, Player::Human, false, "", HUMAN_WINS, Result::HumanWon},
+                 2147483647, Side::Human, false, "", HUMAN_WINS, Result::HumanWon},
         GoodLine{"Draw", line("level=3 first=human noseed moves=" + std::string(DRAW) + " result=draw"), 3,
-                 Player::Human, false, "", DRAW, Result::Draw},
+                 Side::Human, false, "", DRAW, Result::Draw},
         // The escape itself, a blank, a tab, bytes above 0x7F, a NUL, and the
         // '#' that would make the line a link.
         // '~' is the last byte kept as it is; DEL, the one after it, is escaped.
         GoodLine{"SeedRangeTop", line("level=1 first=human seed=~%7F%0A moves=4142434 result=human"), 1,
-                 Player::Human, true, "~\x7F\n", HUMAN_WINS, Result::HumanWon},
+                 Side::Human, true, "~\x7F\n", HUMAN_WINS, Result::HumanWon},
         GoodLine{"EscapedBytes",
                  line("level=1 first=human seed=%25%20%09%80%FF%00a=b%23game= moves=4142434 result=human"), 1,
-                 Player::Human, true, std::string("% \t\x80\xFF\0a=b#game=", 15), HUMAN_WINS, Result::HumanWon}),
+                 Side::Human, true, std::string("% \t\x80\xFF\0a=b#game=", 15), HUMAN_WINS, Result::HumanWon}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 struct BadLine {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "record: bad version '' (this program reads vintorla1)"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-GameRecord recordOf(std::int32_t level, Player first, std::string_view moves, Result result) {
+GameRecord recordOf(std::int32_t level, Side first, std::string_view moves, Result result) {
     GameRecord record;
     record.level = level;
     record.first = first;
@@ -175,18 +175,18 @@ GameRecord recordOf(std::int32_t level, Player first, std::string_view moves, Re
 // what is written reads back as the same record.
 TEST(RecordRoundTrip, AnyContentReadsBackAsWritten) {
     std::vector<GameRecord> records;
-    GameRecord everyByte = recordOf(7, Player::Human, HUMAN_WINS, Result::HumanWon);
+    GameRecord everyByte = recordOf(7, Side::Human, HUMAN_WINS, Result::HumanWon);
     everyByte.seedFileExists = true;
     for (int b = 0; b < 256; ++b) everyByte.seed[everyByte.seedLength++] = static_cast<char>(b);
     records.push_back(everyByte);
-    GameRecord full = recordOf(2147483647, Player::Computer, COMPUTER_WINS, Result::ComputerWon);
+    GameRecord full = recordOf(2147483647, Side::Computer, COMPUTER_WINS, Result::ComputerWon);
     full.seedFileExists = true;
     for (std::size_t i = 0; i < SEED_CONTENT_LIMIT; ++i) full.seed[full.seedLength++] = i % 3 == 0 ? '%' : '\n';
     records.push_back(full);
-    GameRecord empty = recordOf(1, Player::Human, DRAW, Result::Draw);
+    GameRecord empty = recordOf(1, Side::Human, DRAW, Result::Draw);
     empty.seedFileExists = true;
     records.push_back(empty);
-    records.push_back(recordOf(1, Player::Human, DRAW, Result::Draw));
+    records.push_back(recordOf(1, Side::Human, DRAW, Result::Draw));
 
     for (const GameRecord& record : records) {
         RecordLine written{};
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct MovesCase {
     const char* name;
-    Player first;
+    Side first;
     std::string_view moves;
     std::variant<Result, std::string> judged;
 };
@@ -308,13 +308,13 @@ TEST_P(JudgedMoves, GiveTheResultOrWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Table, JudgedMoves,
     ::testing::Values(
-        MovesCase{"HumanFour", Player::Human, HUMAN_WINS, Result::HumanWon},
-        MovesCase{"SameMovesComputerOpened", Player::Computer, HUMAN_WINS, Result::ComputerWon},
-        MovesCase{"Diagonal", Player::Human, "12233434144", Result::HumanWon},
-        MovesCase{"MoveAfterTheFour", Player::Human, "122334341445", std::string("the game was over before move 12")},
-        MovesCase{"Draw", Player::Computer, DRAW, Result::Draw},
-        MovesCase{"None", Player::Human, "", std::string("the game is not over after 0 moves")},
-        MovesCase{"FullColumn", Player::Human, "1111111", std::string("column 1 full at move 7")}),
+        MovesCase{"HumanFour", Side::Human, HUMAN_WINS, Result::HumanWon},
+        MovesCase{"SameMovesComputerOpened", Side::Computer, HUMAN_WINS, Result::ComputerWon},
+        MovesCase{"Diagonal", Side::Human, "12233434144", Result::HumanWon},
+        MovesCase{"MoveAfterTheFour", Side::Human, "122334341445", std::string("the game was over before move 12")},
+        MovesCase{"Draw", Side::Computer, DRAW, Result::Draw},
+        MovesCase{"None", Side::Human, "", std::string("the game is not over after 0 moves")},
+        MovesCase{"FullColumn", Side::Human, "1111111", std::string("column 1 full at move 7")}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -31,7 +31,7 @@ ReservedColumns reservedOn(const std::vector<int>& columns) { return flagsOn<Res
 struct FlaggedCase {
     const char* name;
     Picture picture;
-    char piece;
+    Side piece;
     std::vector<int> unsafe;
     std::vector<int> reserved;
     std::optional<Column> column;
@@ -39,13 +39,13 @@ struct FlaggedCase {
 
 // The two kinds of flags are not interchangeable: handing one where the
 // other is meant does not compile.
-static_assert(!std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, char,
+static_assert(!std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, Side,
                                    const ReservedColumns&, const UnsafeColumns&>);
-static_assert(!std::is_invocable_v<decltype(computeColumnHazards), SearchMemory&, const Position&, char,
+static_assert(!std::is_invocable_v<decltype(computeColumnHazards), SearchMemory&, const Position&, Side,
                                    ReservedColumns&, UnsafeColumns&>);
-static_assert(!std::is_invocable_v<decltype(findLineBuildingColumn), const Position&, char,
+static_assert(!std::is_invocable_v<decltype(findLineBuildingColumn), const Position&, Side,
                                    const ReservedColumns&, const UnsafeColumns&>);
-static_assert(std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, char,
+static_assert(std::is_invocable_v<decltype(findDoubleThreatColumn), SearchMemory&, const Position&, Side,
                                   const UnsafeColumns&, const ReservedColumns&>);
 
 // ---- double threats ----
@@ -71,22 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
     Positions, DoubleThreatTable,
     ::testing::Values(
         // O O in row 1: a third at 4 threatens 1 and 5 (a third at 1 threatens only 4).
-        DoubleThreatCase{"OpenTwo", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {}, {}, 4},
-        DoubleThreatCase{"UnsafeColumnSkipped", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {4}, {}, NONE},
-        DoubleThreatCase{"ReservedSkippedForO", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'O', {}, {4}, NONE},
-        DoubleThreatCase{"ReservedIgnoredForX", {".......", ".......", ".......", ".......", ".......", ".XX...."}, 'X', {}, {4}, 4},
-        DoubleThreatCase{"OtherSideHasNone", {".......", ".......", ".......", ".......", ".......", ".OO...."}, 'X', {}, {}, NONE},
+        DoubleThreatCase{"OpenTwo", {".......", ".......", ".......", ".......", ".......", ".OO...."}, Side::Human, {}, {}, 4},
+        DoubleThreatCase{"UnsafeColumnSkipped", {".......", ".......", ".......", ".......", ".......", ".OO...."}, Side::Human, {4}, {}, NONE},
+        DoubleThreatCase{"ReservedSkippedForO", {".......", ".......", ".......", ".......", ".......", ".OO...."}, Side::Human, {}, {4}, NONE},
+        DoubleThreatCase{"ReservedIgnoredForX", {".......", ".......", ".......", ".......", ".......", ".XX...."}, Side::Computer, {}, {4}, 4},
+        DoubleThreatCase{"OtherSideHasNone", {".......", ".......", ".......", ".......", ".......", ".OO...."}, Side::Computer, {}, {}, NONE},
         // Three in a row already: the drop at 4 completes four, every inner
         // search answers column 1, and the block leaves it open: rejected.
-        DoubleThreatCase{"SecondWinOnTheBlock", {".......", ".......", ".......", ".......", ".......", "OOO...."}, 'O', {}, {}, NONE},
+        DoubleThreatCase{"SecondWinOnTheBlock", {".......", ".......", ".......", ".......", ".......", "OOO...."}, Side::Human, {}, {}, NONE},
         // X X in row 1 between columns 4 and 5: a third at 3 threatens 2 and 6.
-        DoubleThreatCase{"LowestColumnFirst", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, 'X', {}, {}, 3},
+        DoubleThreatCase{"LowestColumnFirst", {".......", ".......", ".......", "O......", "O......", "O..XX.."}, Side::Computer, {}, {}, 3},
         // 'x' is a piece above the height. The drop at 4 completes row 1
         // through it, so the first win is column 1, whose landing square it
         // holds: the block replaces it, the four is gone, and 5 still wins.
         // (A drop at 1 leaves no second win after the block at 4; drops at 2
         // and 3 find no first win, as column 1's take-back empties (1,1).)
-        DoubleThreatCase{"BlockReplacesThePieceUnderIt", {".......", ".......", ".......", ".......", ".......", "xXX...."}, 'X', {}, {}, 4}),
+        DoubleThreatCase{"BlockReplacesThePieceUnderIt", {".......", ".......", ".......", ".......", ".......", "xXX...."}, Side::Computer, {}, {}, 4}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- hazard flags ----
@@ -95,7 +95,7 @@ TEST(ColumnHazards, EmptyBoardClearsEveryFlag) {
     SearchMemory memory;
     UnsafeColumns unsafe = flagsOn({1, 2, 3, 4, 5, 6, 7});
     ReservedColumns reserved = reservedOn({1, 2, 3, 4, 5, 6, 7});
-    computeColumnHazards(memory, Position{}, HUMAN_PIECE, unsafe, reserved);
+    computeColumnHazards(memory, Position{}, Side::Human, unsafe, reserved);
     EXPECT_EQ(unsafe, UnsafeColumns{});
     EXPECT_EQ(reserved, ReservedColumns{});
 }
@@ -115,7 +115,7 @@ TEST_P(ColumnHazardsTable, FlagsTheColumnWhoseSquareAboveHelpsTheOtherSide) {
     SearchMemory memory;
     UnsafeColumns unsafe{};
     ReservedColumns reserved{};
-    computeColumnHazards(memory, position, HUMAN_PIECE, unsafe, reserved);
+    computeColumnHazards(memory, position, Side::Human, unsafe, reserved);
     EXPECT_EQ(unsafe, flagsOn(c.unsafe));
     EXPECT_EQ(reserved, reservedOn(c.reserved));
     // Its stacked threat searches only check: they record nothing.
@@ -156,7 +156,7 @@ TEST(ColumnHazards, FullColumnKeepsItsOldFlagsAndNothingElseChanges) {
     SearchMemory memory;
     UnsafeColumns unsafe = flagsOn({1, 2});
     ReservedColumns reserved = reservedOn({1, 3});
-    computeColumnHazards(memory, position, HUMAN_PIECE, unsafe, reserved);
+    computeColumnHazards(memory, position, Side::Human, unsafe, reserved);
     EXPECT_EQ(unsafe, flagsOn({1}));
     EXPECT_EQ(reserved, reservedOn({1}));
     EXPECT_EQ(position, before);
@@ -172,7 +172,7 @@ TEST(StackedThreat, CheckModeStopsOnAStandingThreat) {
     const Position position = positionFromPicture(STACK_IN_FOUR);
     SearchMemory memory;
     // Record mode would go on and answer the move 4 (see below).
-    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Check),
+    EXPECT_EQ(findStackedThreatMove(memory, position, Side::Computer, UnsafeColumns{}, StackedThreatMode::Check),
               NONE);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{0, 0, 0}));
 }
@@ -181,14 +181,14 @@ TEST(StackedThreat, RecordModeFillsTheListWhichThenHidesTheColumn) {
     const Position position = positionFromPicture(STACK_IN_FOUR);
     SearchMemory memory;
     const std::optional<Column> answer =
-        findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record);
+        findStackedThreatMove(memory, position, Side::Computer, UnsafeColumns{}, StackedThreatMode::Record);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{4, 0, 0}));
     // The first move 4 completes four itself, so it is answered; 1 to 3 make
     // no stacked threat outside the list.
     EXPECT_EQ(answer, 4);
 
     // The same threat is no longer seen, for either side and in either mode.
-    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Check), 4)
+    EXPECT_EQ(findStackedThreatMove(memory, position, Side::Computer, UnsafeColumns{}, StackedThreatMode::Check), 4)
         << "no standing threat outside the list, so the first moves are tried";
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{4, 0, 0}));
 }
@@ -199,7 +199,7 @@ TEST(StackedThreat, ThreeWinningSquaresInAColumnTakeTwoEntries) {
         {".......", ".......", ".......", "XXX....", "OOO.XXX", "XXX.OOO"});
     SearchMemory memory;
     const std::optional<Column> answer =
-        findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record);
+        findStackedThreatMove(memory, position, Side::Computer, UnsafeColumns{}, StackedThreatMode::Record);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{4, 4, 0}));
     // Moves 1 to 3 make no new stacked threat; move 4 completes four itself.
     EXPECT_EQ(answer, 4);
@@ -209,17 +209,17 @@ TEST(StackedThreat, WithTheListFullAStandingThreatCountsForEveryMove) {
     const Position position = positionFromPicture(STACK_IN_FOUR);
     SearchMemory memory;
     memory.knownStackColumns = {1, 2, 3};
-    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record),
+    EXPECT_EQ(findStackedThreatMove(memory, position, Side::Computer, UnsafeColumns{}, StackedThreatMode::Record),
               1);
     EXPECT_EQ(memory.knownStackColumns, (std::array<std::int32_t, 3>{1, 2, 3}));
     // A first move flagged unsafe is never answered.
-    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, flagsOn({1}), StackedThreatMode::Record), 2);
+    EXPECT_EQ(findStackedThreatMove(memory, position, Side::Computer, flagsOn({1}), StackedThreatMode::Record), 2);
     // A full first move is never answered, although the standing threat is
     // there after it too.
     const Position fullFirst = positionFromPicture(
         {"O......", "X......", "O......", "X......", "XXX....", "XXX...."});
     memory.knownStackColumns = {2, 3, 6};
-    EXPECT_EQ(findStackedThreatMove(memory, fullFirst, COMPUTER_PIECE, UnsafeColumns{}, StackedThreatMode::Record),
+    EXPECT_EQ(findStackedThreatMove(memory, fullFirst, Side::Computer, UnsafeColumns{}, StackedThreatMode::Record),
               2);
 }
 
@@ -227,7 +227,7 @@ TEST(StackedThreat, NothingToFindAnswersNone) {
     const Position position = positionFromPicture(
         {".......", ".......", ".......", ".......", ".......", "..OX..."});
     SearchMemory memory;
-    EXPECT_EQ(findStackedThreatMove(memory, position, HUMAN_PIECE, UnsafeColumns{}, StackedThreatMode::Check), NONE);
+    EXPECT_EQ(findStackedThreatMove(memory, position, Side::Human, UnsafeColumns{}, StackedThreatMode::Check), NONE);
 }
 
 // Pieces above the heights ('x'): each test puts the piece into a square
@@ -251,7 +251,7 @@ TEST_P(StackedThreatTable, EmptiesEachTestedSquare) {
     const Position before = position;
     SearchMemory memory;
     memory.knownStackColumns = c.knownBefore;
-    EXPECT_EQ(findStackedThreatMove(memory, position, COMPUTER_PIECE, flagsOn(c.unsafe), c.mode), c.column);
+    EXPECT_EQ(findStackedThreatMove(memory, position, Side::Computer, flagsOn(c.unsafe), c.mode), c.column);
     EXPECT_EQ(memory.knownStackColumns, c.knownAfter);
     EXPECT_EQ(position, before);
 }
@@ -305,7 +305,7 @@ TEST_P(ForcingTable, AnswersTheMoveOrItsFollowUp) {
     const Position position = positionFromPicture(c.picture);
     const Position before = position;
     SearchMemory memory;
-    EXPECT_EQ(findForcingStackMove(memory, position, COMPUTER_PIECE, flagsOn(c.unsafe)), c.column);
+    EXPECT_EQ(findForcingStackMove(memory, position, Side::Computer, flagsOn(c.unsafe)), c.column);
     EXPECT_EQ(memory.knownStackColumns, c.known);
     EXPECT_EQ(position, before);
 }
@@ -411,25 +411,25 @@ INSTANTIATE_TEST_SUITE_P(
     Positions, LineBuildingTable,
     ::testing::Values(
         // Flags 1, 2, 5, 6; 2 and 5 are equally near the middle: the right wins.
-        LineCase{"WorkedExample", {".......", ".......", ".......", ".......", ".......", "..XX..."}, 'X', {}, {}, 5},
-        LineCase{"EmptyBoardAnswersNone", {".......", ".......", ".......", ".......", ".......", "......."}, 'X', {}, {}, NONE},
-        LineCase{"OnePieceIsNotEnough", {".......", ".......", ".......", ".......", ".......", "...X..."}, 'X', {}, {}, NONE},
-        LineCase{"HumanNeverInAnEmptyColumn", {".......", ".......", ".......", ".......", ".......", "..OO..."}, 'O', {}, {}, NONE},
-        LineCase{"UnsafeColumnNotFlagged", {".......", ".......", ".......", ".......", ".......", "..XX..."}, 'X', {5}, {}, 6},
-        LineCase{"ReservedColumnNotAnswered", {".......", ".......", ".......", ".......", ".......", "..XX..."}, 'X', {}, {5}, 6},
-        LineCase{"OtherPieceClosesLines", {".......", ".......", ".......", ".......", ".......", "..XXO.."}, 'X', {}, {}, 2},
+        LineCase{"WorkedExample", {".......", ".......", ".......", ".......", ".......", "..XX..."}, Side::Computer, {}, {}, 5},
+        LineCase{"EmptyBoardAnswersNone", {".......", ".......", ".......", ".......", ".......", "......."}, Side::Computer, {}, {}, NONE},
+        LineCase{"OnePieceIsNotEnough", {".......", ".......", ".......", ".......", ".......", "...X..."}, Side::Computer, {}, {}, NONE},
+        LineCase{"HumanNeverInAnEmptyColumn", {".......", ".......", ".......", ".......", ".......", "..OO..."}, Side::Human, {}, {}, NONE},
+        LineCase{"UnsafeColumnNotFlagged", {".......", ".......", ".......", ".......", ".......", "..XX..."}, Side::Computer, {5}, {}, 6},
+        LineCase{"ReservedColumnNotAnswered", {".......", ".......", ".......", ".......", ".......", "..XX..."}, Side::Computer, {}, {5}, 6},
+        LineCase{"OtherPieceClosesLines", {".......", ".......", ".......", ".......", ".......", "..XXO.."}, Side::Computer, {}, {}, 2},
         // Flags 3 and 4 at equal distance: the left choice stays.
-        LineCase{"CentreTieKeepsTheChoice", {".......", ".......", ".......", ".......", ".......", "XX....."}, 'X', {}, {}, 3},
+        LineCase{"CentreTieKeepsTheChoice", {".......", ".......", ".......", ".......", ".......", "XX....."}, Side::Computer, {}, {}, 3},
         // Flags 3, 4, 7: the right choice 7 gives way to the centre.
         // Only column 4 qualifies, through the diagonal (1,4)-(4,7), on an
         // empty column as far from the middle height as can be.
-        LineCase{"CentreAloneQualifies", {".......", ".......", ".......", ".....X.", "....XO.", "....OO."}, 'X', {}, {}, 4},
+        LineCase{"CentreAloneQualifies", {".......", ".......", ".......", ".....X.", "....XO.", "....OO."}, Side::Computer, {}, {}, 4},
         // The human's lines: the left choice 1 gives way to the centre 4.
-        LineCase{"CentreTakesOverFromOne", {".......", ".......", ".......", ".......", "O.O....", "O.XXX.."}, 'O', {}, {}, 4},
-        LineCase{"CentreTakesOverFromSeven", {".......", ".......", ".......", ".......", ".......", "....XX."}, 'X', {}, {}, 4},
+        LineCase{"CentreTakesOverFromOne", {".......", ".......", ".......", ".......", "O.O....", "O.XXX.."}, Side::Human, {}, {}, 4},
+        LineCase{"CentreTakesOverFromSeven", {".......", ".......", ".......", ".......", ".......", "....XX."}, Side::Computer, {}, {}, 4},
         // Column 2 (height 2) is nearer the middle than 5 or 4 (height 0).
-        LineCase{"StrictlyNearerLeft", {".......", ".......", ".......", ".......", ".X.....", ".X...XX"}, 'X', {}, {}, 2},
-        LineCase{"FullColumnNeverAnswered", {"..X....", "..X....", "..O....", "..X....", "..X....", "..O...."}, 'X', {}, {}, NONE}),
+        LineCase{"StrictlyNearerLeft", {".......", ".......", ".......", ".......", ".X.....", ".X...XX"}, Side::Computer, {}, {}, 2},
+        LineCase{"FullColumnNeverAnswered", {"..X....", "..X....", "..O....", "..X....", "..X....", "..O...."}, Side::Computer, {}, {}, NONE}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

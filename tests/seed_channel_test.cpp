@@ -25,7 +25,7 @@ struct ChannelFixture {
 
 TEST(SeedChannel, CreateWriteCloseLeavesOneLine) {
     ChannelFixture f;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Create), IoOutcome::Done);
     ASSERT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Done);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
     EXPECT_EQ(f.directory.read(NAME), "   3.000000E-001\r\n");
@@ -34,7 +34,7 @@ TEST(SeedChannel, CreateWriteCloseLeavesOneLine) {
 TEST(SeedChannel, WritingAfterOpeningExistingCutsTheOldContent) {
     ChannelFixture f;
     f.directory.write(NAME, "   1.111111E-001\r\nsecond line that must go\r\n" + std::string(300, 'z'));
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     ASSERT_EQ(writeReal(f.console(), f.channel(), 0.5F), IoOutcome::Done);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
     EXPECT_EQ(f.directory.read(NAME), "   5.000000E-001\r\n");
@@ -45,7 +45,7 @@ TEST(SeedChannel, ClosingAChannelOnlyReadKeepsTheFile) {
     const std::string content = "0.5\nmore lines\n";
     f.directory.write(NAME, content);
     float value = 0.0F;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     ASSERT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
     EXPECT_EQ(value, 0.5F);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
@@ -59,14 +59,14 @@ TEST(SeedChannel, ReopenedFileIsReadFromItsNewContent) {
     ChannelFixture f;
     f.directory.write(NAME, "0.5");
     float value = 0.0F;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     ASSERT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
     ASSERT_EQ(value, 0.5F);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     ASSERT_EQ(writeReal(f.console(), f.channel(), 0.25F), IoOutcome::Done);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     EXPECT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done) << f.fixture.output();
     EXPECT_EQ(value, 0.25F);
     EXPECT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
@@ -87,7 +87,7 @@ TEST_P(ReadRealFromFile, ScansLikeAnIntegerLine) {
     ChannelFixture f;
     f.directory.write(NAME, c.content);
     float value = -1.0F;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     const IoOutcome outcome = readReal(f.console(), f.channel(), value);
     if (c.category == 0) {
         EXPECT_EQ(outcome, IoOutcome::Done);
@@ -159,15 +159,15 @@ TEST_P(OpenFailures, ReportOrResume) {
 INSTANTIATE_TEST_SUITE_P(
     Opens, OpenFailures,
     ::testing::Values(
-        OpenFailureCase{"MissingFile", "", OPEN_EXISTING_FILE, false, false, IoOutcome::Stopped,
+        OpenFailureCase{"MissingFile", "", OpenMode::Existing, false, false, IoOutcome::Stopped,
                         "File not found", 10, 1032},
-        OpenFailureCase{"MissingDirectory", "missing/", OPEN_CREATE, false, false, IoOutcome::Stopped,
+        OpenFailureCase{"MissingDirectory", "missing/", OpenMode::Create, false, false, IoOutcome::Stopped,
                         "File not found", 10, 1033},
-        OpenFailureCase{"ArmedMissingFileResumesSilently", "", OPEN_EXISTING_FILE, false, true,
+        OpenFailureCase{"ArmedMissingFileResumesSilently", "", OpenMode::Existing, false, true,
                         IoOutcome::Resumed, "", 0, 0},
-        OpenFailureCase{"DirectoryInPlaceExisting", "", OPEN_EXISTING_FILE, true, false, IoOutcome::Stopped,
+        OpenFailureCase{"DirectoryInPlaceExisting", "", OpenMode::Existing, true, false, IoOutcome::Stopped,
                         "Protected file", 11, 1035},
-        OpenFailureCase{"DirectoryInPlaceCreate", "", OPEN_CREATE, true, false, IoOutcome::Stopped,
+        OpenFailureCase{"DirectoryInPlaceCreate", "", OpenMode::Create, true, false, IoOutcome::Stopped,
                         "Protected file", 11, 1035}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
@@ -177,10 +177,10 @@ TEST(SeedChannel, DeviceFullIsBoundedOnReadAndFailsOnWrite) {
     ASSERT_EQ(::symlinkat("/dev/full", f.directory.fd(), NAME.c_str()), 0);
     float value = -1.0F;
     armResumePoint(f.console());
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     // An endless line of zero bytes: the read stops at the limit.
     EXPECT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Resumed);
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Create), IoOutcome::Done);
     EXPECT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Stopped);
     ASSERT_TRUE(f.failure());
     EXPECT_EQ(f.failure()->message, "Device full error in file " + NAME);
@@ -195,9 +195,9 @@ TEST(SeedChannel, MemoryFileIsOpenedReadWrittenAndBoundedLikeTheFile) {
     MemoryFile memory;
     f.channel().memory = &memory;
     armResumePoint(f.console());
-    EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Resumed);
+    EXPECT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Resumed);
     EXPECT_FALSE(memory.exists);
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_CREATE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Create), IoOutcome::Done);
     ASSERT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Done);
     ASSERT_EQ(closeFileChannel(f.console(), f.channel()), IoOutcome::Done);
     EXPECT_TRUE(memory.exists);
@@ -208,7 +208,7 @@ TEST(SeedChannel, MemoryFileIsOpenedReadWrittenAndBoundedLikeTheFile) {
     const std::string content = std::string(MEMORY_FILE_SIZE - 8, '\n') + "0.5\n";
     memory.length = content.copy(memory.bytes.data(), memory.bytes.size());
     float value = 0.0F;
-    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE), IoOutcome::Done);
+    ASSERT_EQ(openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing), IoOutcome::Done);
     ASSERT_EQ(readReal(f.console(), f.channel(), value), IoOutcome::Done);
     EXPECT_EQ(value, 0.5F);
     EXPECT_EQ(writeReal(f.console(), f.channel(), 0.3F), IoOutcome::Stopped);
@@ -231,7 +231,7 @@ TEST(SeedChannel, ReadOnlyFileOpensAndItsFirstWriteFails) {
     ASSERT_EQ(::fchmod(f.directory.fd(), 0755), 0);
     const auto result = inUnprivilegedChild([&]() -> std::string {
         float value = 0.0F;
-        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) return "not opened";
+        if (openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing) != IoOutcome::Done) return "not opened";
         if (readReal(f.console(), f.channel(), value) != IoOutcome::Done || value != 0.798F) return "not read";
         if (writeReal(f.console(), f.channel(), 0.5F) != IoOutcome::Stopped) return "written";
         const auto shown = f.failure();
@@ -249,7 +249,7 @@ TEST(SeedChannel, WriteOnlyFileOpensForWriting) {
     ASSERT_EQ(::fchmodat(f.directory.fd(), NAME.c_str(), 0222, 0), 0);
     ASSERT_EQ(::fchmod(f.directory.fd(), 0755), 0);
     const auto result = inUnprivilegedChild([&]() -> std::string {
-        if (openFileChannel(f.console(), f.channel(), NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) return "not opened";
+        if (openFileChannel(f.console(), f.channel(), NAME, OpenMode::Existing) != IoOutcome::Done) return "not opened";
         if (writeReal(f.console(), f.channel(), 0.5F) != IoOutcome::Done) return "not written";
         if (closeFileChannel(f.console(), f.channel()) != IoOutcome::Done) return "not closed";
         return "";
@@ -261,18 +261,18 @@ TEST(SeedChannel, WriteOnlyFileOpensForWriting) {
 }
 
 TEST(FileSystemFailures, MapToTheirCategories) {
-    EXPECT_EQ(fileSystemFailure(ENOENT, OPEN_EXISTING_FILE).number, 1032);
-    EXPECT_EQ(fileSystemFailure(ENOENT, OPEN_CREATE).number, 1033);
-    EXPECT_EQ(fileSystemFailure(ENOTDIR, OPEN_EXISTING_FILE).number, 1033);
+    EXPECT_EQ(fileSystemFailure(ENOENT, OpenMode::Existing).number, 1032);
+    EXPECT_EQ(fileSystemFailure(ENOENT, OpenMode::Create).number, 1033);
+    EXPECT_EQ(fileSystemFailure(ENOTDIR, OpenMode::Existing).number, 1033);
     for (int error : {EACCES, EPERM, EROFS, EISDIR}) {
-        EXPECT_EQ(fileSystemFailure(error, OPEN_CREATE).category, 11);
-        EXPECT_EQ(fileSystemFailure(error, OPEN_CREATE).number, 1035);
+        EXPECT_EQ(fileSystemFailure(error, OpenMode::Create).category, 11);
+        EXPECT_EQ(fileSystemFailure(error, OpenMode::Create).number, 1035);
     }
-    EXPECT_EQ(fileSystemFailure(ENOSPC, OPEN_CREATE).number, 1028);
-    EXPECT_EQ(fileSystemFailure(EMFILE, OPEN_CREATE).number, 1034);
-    EXPECT_EQ(fileSystemFailure(EMFILE, OPEN_CREATE).category, 4);
-    EXPECT_EQ(fileSystemFailure(EIO, OPEN_CREATE).category, 4);
-    EXPECT_EQ(fileSystemFailure(EIO, OPEN_CREATE).number, 1030 + EIO);
+    EXPECT_EQ(fileSystemFailure(ENOSPC, OpenMode::Create).number, 1028);
+    EXPECT_EQ(fileSystemFailure(EMFILE, OpenMode::Create).number, 1034);
+    EXPECT_EQ(fileSystemFailure(EMFILE, OpenMode::Create).category, 4);
+    EXPECT_EQ(fileSystemFailure(EIO, OpenMode::Create).category, 4);
+    EXPECT_EQ(fileSystemFailure(EIO, OpenMode::Create).number, 1030 + EIO);
 }
 
 // Each moment of a rewrite or a recreation, as a kill could find it: the
@@ -314,19 +314,19 @@ TEST_P(RewriteMoments, NeverLeaveTheFileWithoutAWholeFirstLine) {
 INSTANTIATE_TEST_SUITE_P(
     Contents, RewriteMoments,
     ::testing::Values(
-        RewriteCase{"RewriteOfAWrittenLine", OPEN_EXISTING_FILE, "   7.980000E-001\r\n"},
-        RewriteCase{"RewriteOfLongerContent", OPEN_EXISTING_FILE, "   1.111111E-001\r\nsecond line\r\n"},
-        RewriteCase{"RewriteOfShorterContent", OPEN_EXISTING_FILE, "0.5\n"},
-        RewriteCase{"RecreationOverAWord", OPEN_CREATE, "hola\r\n"},
-        RewriteCase{"RecreationOverALongLine", OPEN_CREATE, "                              x\r\nmore\r\n"},
-        RewriteCase{"RecreationOfAnEmptyFile", OPEN_CREATE, ""}),
+        RewriteCase{"RewriteOfAWrittenLine", OpenMode::Existing, "   7.980000E-001\r\n"},
+        RewriteCase{"RewriteOfLongerContent", OpenMode::Existing, "   1.111111E-001\r\nsecond line\r\n"},
+        RewriteCase{"RewriteOfShorterContent", OpenMode::Existing, "0.5\n"},
+        RewriteCase{"RecreationOverAWord", OpenMode::Create, "hola\r\n"},
+        RewriteCase{"RecreationOverALongLine", OpenMode::Create, "                              x\r\nmore\r\n"},
+        RewriteCase{"RecreationOfAnEmptyFile", OpenMode::Create, ""}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // A write the file system refuses (here: over the file size limit) leaves
 // the old content, also at the program's ending, where an empty file would
 // lose the player's random sequence.
 TEST(SeedChannel, FailedWriteKeepsTheOldContent) {
-    for (OpenMode mode : {OPEN_EXISTING_FILE, OPEN_CREATE}) {
+    for (OpenMode mode : {OpenMode::Existing, OpenMode::Create}) {
         ChannelFixture f;
         const std::string before = "   7.980000E-001\r\n";
         f.directory.write(NAME, before);
@@ -346,7 +346,7 @@ TEST(SeedChannel, FailedWriteKeepsTheOldContent) {
         ASSERT_TRUE(f.failure());
         EXPECT_EQ(f.failure()->number, 1030 + EFBIG);
         closeAtEnd(f.channel());
-        EXPECT_EQ(f.directory.read(NAME), before) << (mode == OPEN_CREATE ? "recreation" : "rewrite");
+        EXPECT_EQ(f.directory.read(NAME), before) << (mode == OpenMode::Create ? "recreation" : "rewrite");
     }
 }
 

@@ -121,33 +121,50 @@ std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, c
 }
 
 Position positionFromPicture(const Picture& rowsTopFirst) {
-    Position position;
+    // The piece in each cell as drawn, bottom row first.
+    std::array<std::array<char, BOARD_COLUMNS + 1>, BOARD_ROWS + 1> drawn{};
     int row = BOARD_ROWS;
     for (std::string_view text : rowsTopFirst) {
         if (text.size() != BOARD_COLUMNS) throw std::invalid_argument("a row has seven cells");
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-            const char cell = text[static_cast<std::size_t>(c - 1)];
-            if (cell == 'O' || cell == 'X') {
-                setCell(position, row, c, cell);
-                std::int32_t& height = position.heights[static_cast<std::size_t>(c)];
-                if (height == 0) height = row;
-            } else if (cell == 'o' || cell == 'x') {
-                setCell(position, row, c, cell == 'o' ? HUMAN_PIECE : COMPUTER_PIECE);
-            }
+            drawn[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = text[static_cast<std::size_t>(c - 1)];
         }
         --row;
+    }
+    Position position;
+    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+        auto at = [&](int r) { return drawn[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; };
+        int height = 0;
+        for (int r = 1; r <= BOARD_ROWS; ++r) {
+            if (at(r) == 'O' || at(r) == 'X') height = r;
+        }
+        for (int r = 1; r <= height; ++r) {
+            if (at(r) != 'O' && at(r) != 'X') throw std::invalid_argument("a gap under a piece");
+            dropPiece(position, c, at(r) == 'O' ? Side::Human : Side::Computer);
+        }
+        for (int r = height + 1; r <= BOARD_ROWS; ++r) {
+            if (at(r) == 'o' || at(r) == 'x') setCell(position, r, c, at(r) == 'o' ? Side::Human : Side::Computer);
+        }
     }
     return position;
 }
 
-Position positionFromMoves(std::string_view columns, char firstPiece) {
+Position positionFromMoves(std::string_view columns, Side firstPiece) {
     Position position;
-    char piece = firstPiece;
+    Side piece = firstPiece;
     for (char column : columns) {
         dropPiece(position, column - '0', piece);
-        piece = piece == HUMAN_PIECE ? COMPUTER_PIECE : HUMAN_PIECE;
+        piece = other(piece);
     }
     return position;
+}
+
+void fillColumn(Position& position, int column) {
+    Side piece = Side::Human;
+    while (heightOf(position, column) < BOARD_ROWS) {
+        dropPiece(position, column, piece);
+        piece = other(piece);
+    }
 }
 
 std::optional<ShownFailure> failureInReport(const std::string& output) {
@@ -205,7 +222,7 @@ std::optional<std::string> inUnprivilegedChild(const std::function<std::string()
 
 // The scan as the rules give it: every cell of the piece, row 1 to 6 and
 // column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Position& position) {
+bool scanForFour(Side piece, const Position& position) {
     const int steps[5][2] = {{0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (int r = 1; r <= BOARD_ROWS; ++r) {
         for (int c = 1; c <= BOARD_COLUMNS; ++c) {

@@ -85,11 +85,14 @@ using Picture = std::array<std::string_view, BOARD_ROWS>;
 Position positionFromPicture(const Picture& rowsTopFirst);
 
 // A position from moves played in turn from the start, 'O' first unless said.
-Position positionFromMoves(std::string_view columns, char firstPiece = HUMAN_PIECE);
+Position positionFromMoves(std::string_view columns, Side firstPiece = Side::Human);
+
+// Fills the column to the top, the sides in turn from the human's.
+void fillColumn(Position& position, int column);
 
 // The line test as the rules write it, cell by cell: every cell of the piece,
 // row 1 to 6 and column 1 to 7, trying left, right, up-left, up and up-right.
-bool scanForFour(char piece, const Position& board);
+bool scanForFour(Side piece, const Position& board);
 
 // The category and failure number a failure report shows, if there is one.
 struct ShownFailure {

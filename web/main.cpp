@@ -341,8 +341,8 @@ void writeRecordOf(RecordText& json, const GameRecord& record) {
     for (std::size_t i = 0; i < record.moveCount; ++i) {
         const Column column = record.moves[i];
         const int row = ++heights[static_cast<std::size_t>(column)];
-        const Player player = record.playerOf(i);
-        owned[player == Player::Human ? 0 : 1] |= cellBit(row, column);
+        const Side player = record.playerOf(i);
+        owned[player == Side::Human ? 0 : 1] |= cellBit(row, column);
         json.open('{').field("side", playerWord(player)).field("column", column).field("row", row).close('}');
     }
     json.close(']');

@@ -2,7 +2,8 @@
 // it either names what is wrong or gives a record, and a record it gives is
 // written back as a line that reads as the same record, of at most the
 // longest line, with no blank inside a field and no '#' (which would make
-// it a link).
+// it a link). Its moves, played from the start, keep the position
+// consistent.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,5 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (blanks != RECORD_FIELDS - 1 || written.find('#') != std::string_view::npos) std::abort();
     const auto again = parseRecordLine(written);
     if (!std::holds_alternative<GameRecord>(again) || !(std::get<GameRecord>(again) == record)) std::abort();
+    Position position;
+    for (std::size_t i = 0; i < record.moveCount; ++i) {
+        dropPiece(position, record.moves[i], record.playerOf(i));
+        if (!position.isConsistent()) std::abort();
+    }
     return 0;
 }

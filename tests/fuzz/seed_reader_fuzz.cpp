@@ -54,7 +54,7 @@ std::string rewrite(Channel& c, OpenMode mode, float value) {
 float readBack(Channel& c) {
     float value = 0.0F;
     armResumePoint(c.console);
-    if (openFileChannel(c.console, c.file, NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) std::abort();
+    if (openFileChannel(c.console, c.file, NAME, OpenMode::Existing) != IoOutcome::Done) std::abort();
     if (readReal(c.console, c.file, value) != IoOutcome::Done) std::abort();
     closeAtEnd(c.file);
     c.mustBeQuiet();
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Channel c;
     float value = 0.0F;
     armResumePoint(c.console);
-    if (openFileChannel(c.console, c.file, NAME, OPEN_EXISTING_FILE) != IoOutcome::Done) std::abort();
+    if (openFileChannel(c.console, c.file, NAME, OpenMode::Existing) != IoOutcome::Done) std::abort();
     const IoOutcome outcome = readReal(c.console, c.file, value);
     if (outcome == IoOutcome::Stopped) std::abort();
     closeAtEnd(c.file);
@@ -77,14 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readSeedFile() != content) std::abort();  // reading leaves the file alone
     if (outcome == IoOutcome::Resumed) {
         if (value != 0.0F) std::abort();
-        rewrite(c, OPEN_CREATE, 0.3F);  // the recreation, over whatever the file held
+        rewrite(c, OpenMode::Create, 0.3F);  // the recreation, over whatever the file held
         return 0;
     }
     if (!std::isfinite(value)) std::abort();
 
-    const std::string first = rewrite(c, OPEN_EXISTING_FILE, value);
-    const std::string second = rewrite(c, OPEN_EXISTING_FILE, readBack(c));
-    if (rewrite(c, OPEN_EXISTING_FILE, readBack(c)) != second) std::abort();
+    const std::string first = rewrite(c, OpenMode::Existing, value);
+    const std::string second = rewrite(c, OpenMode::Existing, readBack(c));
+    if (rewrite(c, OpenMode::Existing, readBack(c)) != second) std::abort();
     const bool normal = value == 0.0F || value >= std::numeric_limits<float>::min();
     if (normal && value <= 1.0F && second != first) std::abort();
     return 0;

@@ -75,7 +75,7 @@ inline int randomOpenColumn(const GameState& game, MoveGenerator& generator) {
 // Would a piece dropped into column c (with room) give that piece four in a
 // line through its landing cell? The tools' own rule test, kept apart from
 // the game's searches so that a fault there cannot hide in the player too.
-inline bool dropWins(const GameState& game, int c, char piece) {
+inline bool dropWins(const GameState& game, int c, Side piece) {
     const int r = heightOf(game.position, c) + 1;
     auto holds = [&](int row, int column) {
         return row >= 1 && row <= BOARD_ROWS && column >= 1 && column <= BOARD_COLUMNS &&
@@ -100,10 +100,10 @@ inline int strongColumn(const GameState& game, MoveGenerator& generator) {
     auto open = [&](int c) { return heightOf(game.position, c) < BOARD_ROWS; };
     if (generator.below(10) == 0) return randomOpenColumn(game, generator);
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (open(c) && dropWins(game, c, HUMAN_PIECE)) return c;
+        if (open(c) && dropWins(game, c, Side::Human)) return c;
     }
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (open(c) && dropWins(game, c, COMPUTER_PIECE)) return c;
+        if (open(c) && dropWins(game, c, Side::Computer)) return c;
     }
     static constexpr std::uint32_t CENTRE_WEIGHT[BOARD_COLUMNS + 1] = {0, 1, 2, 3, 4, 3, 2, 1};
     std::uint32_t weight[BOARD_COLUMNS + 1] = {};
@@ -113,8 +113,8 @@ inline int strongColumn(const GameState& game, MoveGenerator& generator) {
         // The computer's winning cell just above the human's piece?
         if (heightOf(game.position, c) + 1 < BOARD_ROWS) {
             GameState after = game;
-            dropPiece(after.position, c, HUMAN_PIECE);
-            if (dropWins(after, c, COMPUTER_PIECE)) continue;
+            dropPiece(after.position, c, Side::Human);
+            if (dropWins(after, c, Side::Computer)) continue;
         }
         weight[c] = CENTRE_WEIGHT[c];
         total += weight[c];

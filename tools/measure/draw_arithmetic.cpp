@@ -107,10 +107,9 @@ int digest() {
     const std::uint64_t upper = digestOverAllSingles([](float s) { return bitsOf(std::pow(s, SHAPE_EXPONENT)); });
     const std::uint64_t lower = digestOverAllSingles([&](float s) { return bitsOf(std::pow(s, lowerExponent)); });
     const std::uint64_t draw = digestOverAllSingles([](float s) {
-        std::int32_t integerPart = 0;
-        const float fraction = fractionOfHundredfold(s, integerPart);
-        return bitsOf(nextSeedValue(s)) ^ (bitsOf(fraction) * 3U) ^
-               (static_cast<std::uint32_t>(integerPart) << 8) ^ static_cast<std::uint32_t>(shapeToColumn(s));
+        const Hundredfold parts = splitHundredfold(s);
+        return bitsOf(nextSeedValue(s)) ^ (bitsOf(parts.fraction) * 3U) ^
+               (static_cast<std::uint32_t>(parts.integerPart) << 8) ^ static_cast<std::uint32_t>(shapeToColumn(s));
     });
     std::printf("singles in [0, 1): %" PRIu32 "\n", SINGLES_BELOW_ONE);
     std::printf("digest powf(s, 1.9)              %016" PRIx64 "\n", upper);
@@ -189,8 +188,7 @@ Tallies compareSlice(std::uint32_t first, std::uint32_t last) {
         tally<Software>(s, t.software);
         // The game's own functions, in the type this build draws in, against
         // the x87 statement.
-        std::int32_t gameIntegerPart = 0;
-        const float gameFraction = fractionOfHundredfold(s, gameIntegerPart);
+        const auto [gameIntegerPart, gameFraction] = splitHundredfold(s);
         const float hundredfold = X87::hundredfold(s);
         if (bitsOf(nextSeedValue(s)) != bitsOf(X87::logistic(s)) ||
             gameIntegerPart != static_cast<std::int32_t>(hundredfold) ||

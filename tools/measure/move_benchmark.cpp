@@ -58,7 +58,7 @@ std::vector<Turn> corpusFor(int level) {
             const int column = game.human(state, generator);
             Turn turn{state.position, run.computer};
             if (heightOf(turn.position, column) < BOARD_ROWS) {
-                dropPiece(turn.position, column, HUMAN_PIECE);
+                dropPiece(turn.position, column, Side::Human);
                 clearColumnFlags(turn.computer, column);
                 turn.computer.turns += 1;
                 turn.computer.opponentLastColumn = column;
@@ -79,15 +79,15 @@ std::vector<Turn> corpusFor(int level) {
 
 // The first open column, without the seed file: what the searches cost
 // once the file's reads and writes are left out.
-bool firstOpenColumn(void*, const Position& position, const SideState&, Column& column) {
-    for (int c = 1; c <= BOARD_COLUMNS; ++c) {
-        if (heightOf(position, c) < BOARD_ROWS) {
-            column = c;
-            return true;
+struct FirstOpenColumn final : RandomColumnSource {
+    std::optional<Column> draw(const Position& position, const SideState&) const override {
+        for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+            if (heightOf(position, c) < BOARD_ROWS) return c;
         }
+        return std::nullopt;
     }
-    return false;
-}
+};
+const FirstOpenColumn firstOpenColumn;
 
 void runTurns(benchmark::State& state, bool withSeedFile) {
     const int level = static_cast<int>(state.range(0));
@@ -96,8 +96,8 @@ void runTurns(benchmark::State& state, bool withSeedFile) {
     std::istringstream input;
     std::ostringstream output;
     startRun(work, input, output, {.directory = seedDirectory()});
-    const RandomColumnSource randomColumn =
-        withSeedFile ? randomColumnOf(work) : RandomColumnSource{firstOpenColumn, nullptr};
+    const RandomColumnSource* randomColumn =
+        withSeedFile ? static_cast<const RandomColumnSource*>(&work.seedFileDraw) : &firstOpenColumn;
     std::size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,10 +105,8 @@ void runTurns(benchmark::State& state, bool withSeedFile) {
         work.computer.random = randomColumn;
         const Position& position = turns[next].position;
         next = (next + 1) % turns.size();
-        Column chosen = 0;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(chooseComputerMove(position, work.computer, chosen));
-        benchmark::DoNotOptimize(chosen);
+        benchmark::DoNotOptimize(chooseComputerMove(position, work.computer));
     }
     state.counters["positions"] = static_cast<double>(turns.size());
 }

@@ -23,8 +23,8 @@ namespace {
 
 int lookahead(const GameState& game, MoveGenerator& generator) {
     SearchMemory memory;
-    std::optional<Column> column = findWinningColumn(memory, game.position, HUMAN_PIECE);
-    if (!column) column = findWinningColumn(memory, game.position, COMPUTER_PIECE);
+    std::optional<Column> column = findWinningColumn(memory, game.position, Side::Human);
+    if (!column) column = findWinningColumn(memory, game.position, Side::Computer);
     return column ? *column : randomOpenColumn(game, generator);
 }
 
@@ -49,8 +49,8 @@ Tally playSeries(int level, const Strategy& human, int games, int directory) {
             std::fprintf(stderr, "a game ended with a failure report\n");
             std::exit(1);
         }
-        if (hasFourInRow(COMPUTER_PIECE, theRun.game.position)) ++tally.wins;
-        else if (hasFourInRow(HUMAN_PIECE, theRun.game.position)) ++tally.losses;
+        if (hasFourInRow(Side::Computer, theRun.game.position)) ++tally.wins;
+        else if (hasFourInRow(Side::Human, theRun.game.position)) ++tally.losses;
         else ++tally.draws;
     }
     return tally;
