@@ -97,13 +97,16 @@ function cp437(text) {
 }
 
 // The names the page's program gives the values of one of the game's
-// enums in its events (`enumName` as game/events.h declares it), in the
-// enum's order: read from the sources, so that a test need not copy them.
+// enums in its events (`enumName` as the headers the events use declare
+// it), in the enum's order: read from the sources, so that a test need not
+// copy them.
 const TOP = path.join(__dirname, '..', '..');
+const EVENT_HEADERS = ['game/events.h', 'opponent/move_reason.h', 'board/board.h'];
 function eventNames(enumName) {
-  const events = fs.readFileSync(path.join(TOP, 'game', 'events.h'), 'utf8');
-  const declared = new RegExp(`enum class ${enumName} \\{([^}]*)\\}`).exec(events);
-  if (!declared) throw new Error(`no enum class ${enumName} in game/events.h`);
+  const pattern = new RegExp(`enum class ${enumName}(?:\\s*:\\s*[\\w:]+)?\\s*\\{([^}]*)\\}`);
+  const declared = EVENT_HEADERS.map((header) => pattern.exec(fs.readFileSync(path.join(TOP, header), 'utf8')))
+    .find((found) => found);
+  if (!declared) throw new Error(`no enum class ${enumName} in ${EVENT_HEADERS.join(', ')}`);
   const members = declared[1].replace(/\/\/[^\n]*/g, '').split(',').map((member) => member.trim()).filter(Boolean);
   const program = fs.readFileSync(path.join(TOP, 'web', 'main.cpp'), 'utf8');
   return members.map((member) => {
