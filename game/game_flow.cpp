@@ -9,6 +9,7 @@
 #include "game/board_text.h"
 #include "game/dialogue.h"
 #include "game/events.h"
+#include "game/perfect_play.h"
 #include "game/random_column.h"
 #include "game/run.h"
 #include "opponent/pipeline.h"
@@ -89,6 +90,16 @@ void writeHint(Run& run) {
     if (run.listener != nullptr) run.listener->hinted(column);
 }
 
+// --hint=best, once a human turn, just before the column prompt: the
+// solver's best column for the human and what it leads to.
+void writeBestHint(Run& run) {
+    const BestColumn best = bestColumn(columnScores(*run.solver, humanToMove(run.game.position)));
+    const Dialogue& says = dialogueOf(run);
+    const char digit = static_cast<char>('0' + best.column);
+    const std::string_view outcome = best.score > 0 ? says.bestWins : best.score < 0 ? says.bestLoses : says.bestDraws;
+    writeRecord(run.console, {says.hint, " ", std::string_view(&digit, 1), " ", outcome});
+}
+
 // --why, just after the computer's piece has dropped, before anything else
 // written for its move.
 void writeReason(Run& run, int choosingStep) {
@@ -167,6 +178,7 @@ Next humanTurn(Run& run) {
     drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
     if (hinting(run)) writeHint(run);
+    if (run.settings.bestHint && run.solver != nullptr) writeBestHint(run);
     writeRecord(console, {says.columnPrompt});
     // A lone comma is a null entry and keeps the value: the last number typed
     // in this turn, else the column of the computer's last move (0 before it).

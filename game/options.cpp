@@ -12,8 +12,10 @@ namespace {
 // form, then one line per option. The man page's synopsis is held to it by
 // the tests.
 constexpr std::string_view USAGE_BEFORE_SEED_FILE =
-    "Usage: vintorla [--lang=ca|en] [--hint] [--why] [--record FILE]\n"
-    "       vintorla [--lang=ca|en] [--hint] [--why] --replay FILE [N]\n"
+    "Usage: vintorla [--lang=ca|en] [--hint[=best]] [--why] [--record FILE]\n"
+    "       vintorla [--lang=ca|en] [--hint[=best]] [--why] --replay FILE [N]\n"
+    "       vintorla [--lang=ca|en] --analyse FILE [N]\n"
+    "       vintorla --solve\n"
     "       vintorla --help | --version\n"
     "\n"
     "VINTORLA MELVOR 1.0: four in a row against the computer. The whole game is\n"
@@ -22,11 +24,17 @@ constexpr std::string_view USAGE_BEFORE_SEED_FILE =
     "\n"
     "  --lang=ca|en   the dialogue's language (also --lang ca, --lang en)\n"
     "  --hint         before each column prompt, the column the computer would play\n"
+    "  --hint=best    before each column prompt, the perfect column and its outcome\n"
     "  --why          after each computer move, why it played there\n"
     "  --record FILE  adds a line to FILE for each game that ends in a win or a draw\n"
     "  --replay FILE [N]\n"
     "                 plays record N of FILE (the last by default) again, never\n"
     "                 touching the seed file, and checks the computer's moves\n"
+    "  --analyse FILE [N]\n"
+    "                 reviews record N of FILE (the last by default) move by move\n"
+    "                 with perfect play: each move's value and the mistakes\n"
+    "  --solve        reads positions (columns played, one line each) and writes\n"
+    "                 every column's exact score\n"
     "  -h, --help     this help\n"
     "  -V, --version  the version\n"
     "\n"
@@ -51,8 +59,15 @@ bool setLanguage(Options& options, std::string_view code) {
     return true;
 }
 
-bool askForHint(Options& options, std::string_view) {
-    options.settings.hint = true;
+// --hint, or --hint=best.
+bool askForHint(Options& options, std::string_view value) {
+    if (value.empty()) {
+        options.settings.hint = true;
+    } else if (value == "best") {
+        options.settings.bestHint = true;
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -82,6 +97,23 @@ bool setReplayNumber(Options& options, std::string_view text) {
     return true;
 }
 
+bool askToSolve(Options& options, std::string_view) {
+    options.settings.solve = true;
+    return true;
+}
+
+bool setAnalyseFile(Options& options, std::string_view file) {
+    options.settings.analyseFile = file.data();
+    return !file.empty();
+}
+
+bool setAnalyseNumber(Options& options, std::string_view text) {
+    Options read;
+    if (!setReplayNumber(read, text)) return false;
+    options.settings.analyseNumber = read.settings.replayNumber;
+    return true;
+}
+
 bool askForHelp(Options& options, std::string_view) {
     options.request = Request::Help;
     return true;
@@ -95,10 +127,12 @@ bool askForVersion(Options& options, std::string_view) {
 // A new option is one row here and its line in the usage (and the man page).
 constexpr std::array OPTION_ROWS = {
     OptionRow{"--lang", 0, true, false, "language", setLanguage},
-    OptionRow{"--hint", 0, false, false, {}, askForHint},
+    OptionRow{"--hint", 0, false, false, "hint", askForHint, nullptr, true},
     OptionRow{"--why", 0, false, false, {}, askWhy},
     OptionRow{"--record", 0, true, false, "file", setRecordFile},
     OptionRow{"--replay", 0, true, false, "record number", setReplayFile, setReplayNumber},
+    OptionRow{"--analyse", 0, true, false, "record number", setAnalyseFile, setAnalyseNumber},
+    OptionRow{"--solve", 0, false, true, {}, askToSolve},
     OptionRow{"--help", 'h', false, true, {}, askForHelp},
     OptionRow{"--version", 'V', false, true, {}, askForVersion},
 };
@@ -164,7 +198,7 @@ void writeFault(std::ostream& stream, const WrongArgument& wrong) {
         stream << wrong.option << " takes no other argument";
         break;
     case Fault::Excludes:
-        stream << wrong.option << " cannot be given with --record";
+        stream << wrong.option << " cannot be given with " << wrong.argument;
         break;
     }
 }
@@ -193,7 +227,10 @@ Options parseOptions(int argc, const char* const* argv) {
             if (i + 1 == argc) return refused(Fault::NeedsValue, row.longName, argument);
             value = argv[++i];
         }
-        if (!row.takesValue && named.joined) return refused(Fault::TakesNoValue, row.longName, argument);
+        if (!row.takesValue && named.joined && !row.joinedValueOnly) {
+            return refused(Fault::TakesNoValue, row.longName, argument);
+        }
+        if (row.joinedValueOnly && named.joined && value.empty()) return refused(Fault::UnknownValue, row.longName, value);
         if (!row.set(options, value)) return refused(Fault::UnknownValue, row.longName, value);
         if (row.setNumber != nullptr && i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("-")) {
             const std::string_view number = argv[++i];
@@ -203,8 +240,15 @@ Options parseOptions(int argc, const char* const* argv) {
     }
     if (alone != nullptr && argc > 2) return refused(Fault::NotAlone, alone->longName, {});
     // A replay reads its record and writes none.
-    if (options.settings.recordFile != nullptr && options.settings.replayFile != nullptr) {
-        return refused(Fault::Excludes, "--replay", {});
+    const RunSettings& set = options.settings;
+    if (set.recordFile != nullptr && set.replayFile != nullptr) return refused(Fault::Excludes, "--replay", "--record");
+    // A review plays no game.
+    if (set.analyseFile != nullptr) {
+        for (const auto& [excluded, name] : {std::pair{set.recordFile != nullptr, "--record"},
+                                          std::pair{set.replayFile != nullptr, "--replay"},
+                                          std::pair{set.hint || set.bestHint, "--hint"}, std::pair{set.why, "--why"}}) {
+            if (excluded) return refused(Fault::Excludes, "--analyse", name);
+        }
     }
     return options;
 }

@@ -11,6 +11,7 @@
 #include "game/options.h"
 #include "game/random_column.h"
 #include "opponent/side_state.h"
+#include "solver/solver.h"
 
 // The console, the seed file's channel and the draw's variables come from
 // DrawState.
@@ -20,6 +21,7 @@ struct Run : DrawState {
     SideState computer;  // its random source is this run's seed file
     SideState human;     // the hint's: the same move for the human, whose random source never draws
     GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
+    Solver* solver = nullptr;          // --hint=best's; none otherwise
 };
 
 // A fresh run on these streams, played with these settings.
