@@ -45,8 +45,9 @@ constexpr std::string_view USAGE_AFTER_SEED_FILE =
     "\n"
     "Exit status: 0 when a game ends; 1 when a console read or the seed file\n"
     "fails and the failure report is written, when the record cannot be\n"
-    "written or when the replay parts from its record; 2 for a wrong argument,\n"
-    "or a record file or record that cannot be had.\n";
+    "written or when the replay parts from its record, or when --solve read a\n"
+    "bad line; 2 for a wrong argument, or a record file or record that cannot\n"
+    "be had.\n";
 
 bool setLanguage(Options& options, std::string_view code) {
     if (code == "ca") {

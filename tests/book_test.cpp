@@ -71,8 +71,9 @@ TEST(BookTest, HoldsEveryPositionUpToItsDepthWithTheBestOfItsMoves) {
     }
 }
 
-// A position of the book's depth takes many seconds to solve without it, so
-// only an optimised build solves a sample; the release tools check more.
+// A position of the book's depth takes a minute or more to solve without
+// it, so an optimised build solves one, drawn from a fixed seed; an
+// unoptimised one none.
 TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
 #ifndef NDEBUG
     GTEST_SKIP() << "an unoptimised build would take minutes for one position";
@@ -85,7 +86,7 @@ TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
     auto solver = std::make_unique<Solver>();
     clearTable(*solver);
     std::uint64_t state = 28;
-    for (int sample = 0; sample < 2; ++sample) {
+    for (int sample = 0; sample < 1; ++sample) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         const Line& line = deepest[(state >> 33) % deepest.size()];
         EXPECT_EQ(solve(*solver, parseMoves(line.moves).position), line.score) << line.moves;

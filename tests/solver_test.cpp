@@ -143,10 +143,11 @@ const KnownScores KNOWN[] = {
     {"empty board", "", "-2 -1 0 1 0 -1 -2"},
     {"full board", DRAWN_GAME, "x x x x x x x"},
     {"last cell, no four", std::string(DRAWN_GAME).substr(0, 41), "x x x 0 x x x"},
-    // Here the side to move completes four in column 2 with its 16th stone.
-    {"one move from four", "2675323565533353776756167476222", "? 6 ? ? ? ? ?"},
-    // The other side threatens column 2: every other column loses at once.
-    {"must block", "267532356553335377675616747622", "? ? -5 ? ? -5 -5"},
+    // Here the side to move completes four in column 4 with its 16th stone.
+    {"one move from four", "2675323565533353776756167476222", "? ? x 6 x x x"},
+    // The other side threatens column 4: every other column loses at once,
+    // to the other side's 16th stone.
+    {"must block", "267532356553335377675616747622", "-6 -6 x ? x x x"},
     // No threat stands on a landing cell, yet every move loses.
     {"zugzwang", "673671132377737532635124655156", "-2 -2 x -2 -2 -2 x"},
     {"zugzwang, two columns", "447574446411113217153227762763", "x -1 -1 x -2 -2 x"},
