@@ -9,7 +9,6 @@
 #include "game/board_text.h"
 #include "game/dialogue.h"
 #include "game/events.h"
-#include "game/perfect_play.h"
 #include "game/random_column.h"
 #include "game/run.h"
 #include "opponent/pipeline.h"
@@ -93,10 +92,11 @@ void writeHint(Run& run) {
 // --hint=best, once a human turn, just before the column prompt: the
 // solver's best column for the human and what it leads to.
 void writeBestHint(Run& run) {
-    const BestColumn best = bestColumn(columnScores(*run.solver, humanToMove(run.game.position)));
+    int score = 0;
+    const Column column = run.perfectHint(run.game.position, score);
     const Dialogue& says = dialogueOf(run);
-    const char digit = static_cast<char>('0' + best.column);
-    const std::string_view outcome = best.score > 0 ? says.bestWins : best.score < 0 ? says.bestLoses : says.bestDraws;
+    const char digit = static_cast<char>('0' + column);
+    const std::string_view outcome = score > 0 ? says.bestWins : score < 0 ? says.bestLoses : says.bestDraws;
     writeRecord(run.console, {says.hint, " ", std::string_view(&digit, 1), " ", outcome});
 }
 
@@ -178,7 +178,7 @@ Next humanTurn(Run& run) {
     drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
     if (hinting(run)) writeHint(run);
-    if (run.settings.bestHint && run.solver != nullptr) writeBestHint(run);
+    if (run.settings.bestHint && run.perfectHint != nullptr) writeBestHint(run);
     writeRecord(console, {says.columnPrompt});
     // A lone comma is a null entry and keeps the value: the last number typed
     // in this turn, else the column of the computer's last move (0 before it).

@@ -9,10 +9,6 @@
 #include "game/record.h"
 #include "solver/solver.h"
 
-// The one solver of the program, its opening book loaded at the first call
-// (game/program.cpp, where only the programs that solve take its room).
-Solver& programSolver();
-
 // The solver's position for the game's: the human to move.
 SolverPosition humanToMove(const Position& position);
 

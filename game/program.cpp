@@ -19,6 +19,12 @@ Solver& programSolver() {
     return solver;
 }
 
+Column perfectHint(const Position& position, int& score) {
+    const BestColumn best = bestColumn(columnScores(programSolver(), humanToMove(position)));
+    score = best.score;
+    return best.column;
+}
+
 // A fresh run, given the solver when it hints perfectly.
 void startRunWithSolver(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings);
 
@@ -110,7 +116,7 @@ int analyse(const RunSettings& settings, std::ostream& output, std::ostream& err
 
 void startRunWithSolver(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings) {
     startRun(run, input, output, settings);
-    if (settings.bestHint) run.solver = &programSolver();
+    if (settings.bestHint) run.perfectHint = perfectHint;
 }
 
 int runRequested(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,

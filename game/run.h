@@ -11,7 +11,6 @@
 #include "game/options.h"
 #include "game/random_column.h"
 #include "opponent/side_state.h"
-#include "solver/solver.h"
 
 // The console, the seed file's channel and the draw's variables come from
 // DrawState.
@@ -21,7 +20,9 @@ struct Run : DrawState {
     SideState computer;  // its random source is this run's seed file
     SideState human;     // the hint's: the same move for the human, whose random source never draws
     GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
-    Solver* solver = nullptr;          // --hint=best's; none otherwise
+    // --hint=best's: the perfect column for the human and its score; none
+    // otherwise, and then the solver is not part of the program at all.
+    Column (*perfectHint)(const Position& position, int& score) = nullptr;
 };
 
 // A fresh run on these streams, played with these settings.

@@ -129,6 +129,13 @@ got=$?
 [ "$(cat "$work/err")" = "vintorla: line 2: '118': move 3 '8' is not a column from 1 to 7" ] ||
   { echo "--solve said '$(cat "$work/err")'"; fail=1; }
 [ -z "$(ls -A "$work/play")" ] || { echo "--solve left a file: $(ls -A "$work/play")"; fail=1; }
+# --hint=best in the real program: the perfect column on the empty board
+# before the first column prompt.
+rm -rf "$work/play"; mkdir "$work/play"
+(cd "$work/play" && printf '\n1\nsi\n0\n' | "$game" --hint=best > "$work/out" 2>&1)
+[ "$(tr -d '\r' < "$work/out" | grep -A1 -x -F 'Consell: tira a la columna 4 (guanyes)' | tail -n 1)" = \
+  'En quina columna tires?' ] ||
+  { echo "--hint=best did not advise column 4 before the prompt"; fail=1; }
 printf 'vintorla: cannot read '\''missing.txt'\'': No such file or directory\n' > "$work/missing"
 expect err 2 "$work/missing" --analyse missing.txt
 

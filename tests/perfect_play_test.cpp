@@ -196,7 +196,11 @@ TEST(BestHint, WritesThePerfectColumnAndItsOutcome) {
         ScratchDirectory plainDirectory;
         const std::string input = "\n1\nsi\n0\n";
         RunFixture hinted(input, RunSettings{.language = language, .directory = hintedDirectory.fd(), .bestHint = true});
-        hinted.run->solver = &solverWithBook();
+        hinted.run->perfectHint = [](const Position& position, int& score) {
+            const BestColumn best = bestColumn(columnScores(solverWithBook(), humanToMove(position)));
+            score = best.score;
+            return best.column;
+        };
         RunFixture plain(input, RunSettings{.language = language, .directory = plainDirectory.fd()});
         EXPECT_EQ(runProgram(*hinted.run), runProgram(*plain.run));
         std::string output = hinted.output();
