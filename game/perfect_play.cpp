@@ -145,7 +145,8 @@ void writeAnalysis(const GameRecord& record, Language language, ScoresBefore sco
             std::size_t& first = firstMistake[player == Player::Human ? 0 : 1];
             if (first == 0) first = i + 1;
         }
-        output << '\n';
+        // Each line as soon as it is known: the first moves take longest.
+        output << '\n' << std::flush;
     }
     if (firstMistake[0] == 0 && firstMistake[1] == 0) {
         output << says.playedPerfectly << '\n';
