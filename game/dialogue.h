@@ -40,6 +40,10 @@ struct Dialogue {
     // column, or `noHint` when no column stands out.
     std::string_view hint;
     std::string_view noHint;
+    // --hint=best: `hint`, a blank, the column, a blank and what it leads to.
+    std::string_view bestWins;
+    std::string_view bestDraws;
+    std::string_view bestLoses;
     // --why, after each computer move: one line per Reason, in its order.
     std::array<std::string_view, REASON_COUNT> reasons;
 };
@@ -62,13 +66,13 @@ const Dialogue& dialogueIn(Language language);
 
 // Every record of a table, in the order of its members: what a check of
 // all the words goes through.
-inline constexpr std::size_t SINGLE_RECORDS = 13;  // all but the levels and the reasons
+inline constexpr std::size_t SINGLE_RECORDS = 16;  // all but the levels and the reasons
 inline constexpr std::size_t RECORD_COUNT = SINGLE_RECORDS + HIGHEST_LEVEL + REASON_COUNT;
 constexpr std::array<std::string_view, RECORD_COUNT> recordsOf(const Dialogue& says) {
     std::array<std::string_view, RECORD_COUNT> records = {
         says.producer, says.presents, says.title, says.levelHeading, says.levelPrompt,
         says.firstMoveQuestion, says.columnPrompt, says.fullColumn, says.humanWins,
-        says.computerWins, says.draw, says.hint, says.noHint};
+        says.computerWins, says.draw, says.hint, says.noHint, says.bestWins, says.bestDraws, says.bestLoses};
     for (std::size_t i = 0; i < says.levels.size(); ++i) records[SINGLE_RECORDS + i] = says.levels[i];
     for (std::size_t i = 0; i < says.reasons.size(); ++i) {
         records[SINGLE_RECORDS + HIGHEST_LEVEL + i] = says.reasons[i];

@@ -87,6 +87,17 @@ void writeHint(Run& run, Side side) {
     if (run.listener != nullptr) run.listener->hinted(column);
 }
 
+// --hint=best, once a turn at the console, just before the column prompt:
+// the solver's best column for the side and what it leads to.
+void writeBestHint(Run& run, Side side) {
+    int score = 0;
+    const Column column = run.perfectHint(run.game.position, side, score);
+    const Dialogue& says = dialogueOf(run);
+    const char digit = static_cast<char>('0' + column);
+    const std::string_view outcome = score > 0 ? says.bestWins : score < 0 ? says.bestLoses : says.bestDraws;
+    writeRecord(run.console, {says.hint, " ", std::string_view(&digit, 1), " ", outcome});
+}
+
 // --why, just after the computer's piece has dropped, before anything else
 // written for its move.
 void writeReason(Run& run, Reason reason) {
@@ -178,6 +189,7 @@ std::optional<Move> consoleMove(Run& run, Side side) {
     drawBoard(console, game.position, game.markerRow);
     writeEmptyRecords(console, 2);
     if (hinting(run)) writeHint(run, side);
+    if (run.settings.bestHint && run.perfectHint != nullptr) writeBestHint(run, side);
     writeRecord(console, {says.columnPrompt});
     // A lone comma is a null entry and keeps the value: the last number typed
     // in this turn, else the column of the other side's last move (0 before it).

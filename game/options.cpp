@@ -16,8 +16,10 @@ namespace {
 // line per option. The man page's synopsis is held to it by the tests.
 constexpr std::string_view USAGE_SYNOPSIS_START = "Usage: vintorla ";
 constexpr std::string_view USAGE_SYNOPSIS_INDENT = "       vintorla ";
-constexpr std::string_view USAGE_RECORD_FORM = " [--hint] [--why] [--record FILE]\n";
-constexpr std::string_view USAGE_REPLAY_FORM = " [--hint] [--why] --replay FILE [N]\n";
+constexpr std::string_view USAGE_RECORD_FORM = " [--hint[=best]] [--why] [--record FILE]\n";
+constexpr std::string_view USAGE_REPLAY_FORM = " [--hint[=best]] [--why] --replay FILE [N]\n";
+constexpr std::string_view USAGE_ANALYSE_FORM = " --analyse FILE [N]\n";
+constexpr std::string_view USAGE_SOLVE_FORM = "--solve\n";
 constexpr std::string_view USAGE_ALONE_FORM = "--help | --version\n";
 constexpr std::string_view USAGE_ABOUT =
     "\n"
@@ -29,11 +31,17 @@ constexpr std::string_view USAGE_LANGUAGE = "   the dialogue's language (also ";
 constexpr std::string_view USAGE_OPTIONS =
     ")\n"
     "  --hint         before each column prompt, the column the computer would play\n"
+    "  --hint=best    before each column prompt, the perfect column and its outcome\n"
     "  --why          after each computer move, why it played there\n"
     "  --record FILE  adds a line to FILE for each game that ends in a win or a draw\n"
     "  --replay FILE [N]\n"
     "                 plays record N of FILE (the last by default) again, never\n"
     "                 touching the seed file, and checks the computer's moves\n"
+    "  --analyse FILE [N]\n"
+    "                 reviews record N of FILE (the last by default) move by move\n"
+    "                 with perfect play: each move's value and the mistakes\n"
+    "  --solve        reads positions (columns played, one line each) and writes\n"
+    "                 every column's exact score\n"
     "  -h, --help     this help\n"
     "  -V, --version  the version\n"
     "\n"
@@ -44,8 +52,9 @@ constexpr std::string_view USAGE_AFTER_SEED_FILE =
     "\n"
     "Exit status: 0 when a game ends; 1 when a console read or the seed file\n"
     "fails and the failure report is written, when the record cannot be\n"
-    "written or when the replay parts from its record; 2 for a wrong argument,\n"
-    "or a record file or record that cannot be had.\n";
+    "written or when the replay parts from its record, or when --solve read a\n"
+    "bad line; 2 for a wrong argument, or a record file or record that cannot\n"
+    "be had.\n";
 
 // "--lang=ca|en": every code of the languages' table.
 void writeLanguageChoice(std::ostream& stream) {
@@ -60,8 +69,15 @@ bool setLanguage(Options& options, std::string_view code) {
     return true;
 }
 
-bool askForHint(Options& options, std::string_view) {
-    options.settings.hint = true;
+// --hint, or --hint=best.
+bool askForHint(Options& options, std::string_view value) {
+    if (value.empty()) {
+        options.settings.hint = true;
+    } else if (value == "best") {
+        options.settings.bestHint = true;
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -91,6 +107,23 @@ bool setReplayNumber(Options& options, std::string_view text) {
     return true;
 }
 
+bool askToSolve(Options& options, std::string_view) {
+    options.settings.solve = true;
+    return true;
+}
+
+bool setAnalyseFile(Options& options, std::string_view file) {
+    options.settings.analyseFile = file.data();
+    return !file.empty();
+}
+
+bool setAnalyseNumber(Options& options, std::string_view text) {
+    Options read;
+    if (!setReplayNumber(read, text)) return false;
+    options.settings.analyseNumber = read.settings.replayNumber;
+    return true;
+}
+
 bool askForHelp(Options& options, std::string_view) {
     options.request = Request::Help;
     return true;
@@ -104,10 +137,12 @@ bool askForVersion(Options& options, std::string_view) {
 // A new option is one row here and its line in the usage (and the man page).
 constexpr std::array OPTION_ROWS = {
     OptionRow{"--lang", 0, true, false, "language", setLanguage},
-    OptionRow{"--hint", 0, false, false, {}, askForHint},
+    OptionRow{"--hint", 0, false, false, "hint", askForHint, nullptr, false, true},
     OptionRow{"--why", 0, false, false, {}, askWhy},
     OptionRow{"--record", 0, true, false, "file", setRecordFile, nullptr, true},
     OptionRow{"--replay", 0, true, false, "record number", setReplayFile, setReplayNumber, true},
+    OptionRow{"--analyse", 0, true, false, "record number", setAnalyseFile, setAnalyseNumber, true},
+    OptionRow{"--solve", 0, false, true, {}, askToSolve},
     OptionRow{"--help", 'h', false, true, {}, askForHelp},
     OptionRow{"--version", 'V', false, true, {}, askForVersion},
 };
@@ -152,7 +187,10 @@ void writeUsage(std::ostream& stream) {
     writeLanguageChoice(stream);
     stream << ']' << USAGE_RECORD_FORM << USAGE_SYNOPSIS_INDENT << '[';
     writeLanguageChoice(stream);
-    stream << ']' << USAGE_REPLAY_FORM << USAGE_SYNOPSIS_INDENT << USAGE_ALONE_FORM << USAGE_ABOUT << "  ";
+    stream << ']' << USAGE_REPLAY_FORM << USAGE_SYNOPSIS_INDENT << '[';
+    writeLanguageChoice(stream);
+    stream << ']' << USAGE_ANALYSE_FORM << USAGE_SYNOPSIS_INDENT << USAGE_SOLVE_FORM << USAGE_SYNOPSIS_INDENT
+           << USAGE_ALONE_FORM << USAGE_ABOUT << "  ";
     writeLanguageChoice(stream);
     stream << USAGE_LANGUAGE;
     for (const LanguageRow& row : languages()) stream << (&row == languages().data() ? "" : ", ") << "--lang " << row.code;
@@ -183,7 +221,7 @@ void writeFault(std::ostream& stream, const WrongArgument& wrong) {
             if (row.longName == wrong.option) stream << "unknown " << (row.valueKind.empty() ? "value" : row.valueKind);
         }
         stream << " '" << shownText(wrong.argument) << "'";
-        if (wrong.option == "--replay") stream << " (1 or more)";
+        if (wrong.option == "--replay" || wrong.option == "--analyse") stream << " (1 or more)";
         break;
     case Fault::GivenTwice:
         stream << wrong.option << " given twice";
@@ -192,7 +230,7 @@ void writeFault(std::ostream& stream, const WrongArgument& wrong) {
         stream << wrong.option << " takes no other argument";
         break;
     case Fault::Excludes:
-        stream << wrong.option << " cannot be given with --record";
+        stream << wrong.option << " cannot be given with " << wrong.argument;
         break;
     }
 }
@@ -221,8 +259,11 @@ Options parseOptions(int argc, const char* const* argv) {
             if (i + 1 == argc) return refused(Fault::NeedsValue, row.longName, argument);
             value = argv[++i];
         }
-        if (!row.takesValue && named.joined) return refused(Fault::TakesNoValue, row.longName, argument);
+        if (!row.takesValue && named.joined && !row.joinedValueOnly) {
+            return refused(Fault::TakesNoValue, row.longName, argument);
+        }
         if (row.namesFile && value.empty()) return refused(Fault::NeedsFileName, row.longName, argument);
+        if (row.joinedValueOnly && named.joined && value.empty()) return refused(Fault::UnknownValue, row.longName, value);
         if (!row.set(options, value)) return refused(Fault::UnknownValue, row.longName, value);
         if (row.setNumber != nullptr && i + 1 < argc && takenAsNumber(argv[i + 1])) {
             const std::string_view number = argv[++i];
@@ -232,8 +273,15 @@ Options parseOptions(int argc, const char* const* argv) {
     }
     if (alone != nullptr && argc > 2) return refused(Fault::NotAlone, alone->longName, {});
     // A replay reads its record and writes none.
-    if (options.settings.recordFile != nullptr && options.settings.replayFile != nullptr) {
-        return refused(Fault::Excludes, "--replay", {});
+    const RunSettings& set = options.settings;
+    if (set.recordFile != nullptr && set.replayFile != nullptr) return refused(Fault::Excludes, "--replay", "--record");
+    // A review plays no game.
+    if (set.analyseFile != nullptr) {
+        for (const auto& [excluded, name] : {std::pair{set.recordFile != nullptr, "--record"},
+                                          std::pair{set.replayFile != nullptr, "--replay"},
+                                          std::pair{set.hint || set.bestHint, "--hint"}, std::pair{set.why, "--why"}}) {
+            if (excluded) return refused(Fault::Excludes, "--analyse", name);
+        }
     }
     return options;
 }

@@ -14,6 +14,7 @@ struct RunSettings {
     Language language = Language::Catalan;
     DirectoryHandle directory = CURRENT_DIRECTORY;  // where the seed file lives
     bool hint = false;  // --hint: the computer's column for the human, before each column prompt
+    bool bestHint = false;  // --hint=best: the exact solver's column instead, with what it leads to
     bool why = false;   // --why: why the computer played, after each of its moves
     // Not an option: the hint and the reason worked out for the listener
     // alone, their lines left unwritten (the page shows them on request
@@ -22,6 +23,9 @@ struct RunSettings {
     const char* recordFile = nullptr;  // --record: each finished game's line is appended there
     const char* replayFile = nullptr;  // --replay: the file of the record played again
     int replayNumber = 0;              // which record of it: 1 the first, 0 the last
+    bool solve = false;                // --solve: positions read, every column's score written
+    const char* analyseFile = nullptr;  // --analyse: the file of the record reviewed
+    int analyseNumber = 0;              // which record, numbered as --replay's
     bool operator==(const RunSettings&) const = default;
 };
 
@@ -39,14 +43,14 @@ enum class Fault {
     UnknownValue,        // a value the option does not take
     GivenTwice,
     NotAlone,  // --help or --version with other arguments
-    Excludes,  // --record with --replay
+    Excludes,  // two options that cannot go together (--record with --replay)
 };
 
 // The first wrong argument. The views point into argv.
 struct WrongArgument {
     Fault fault = Fault::None;
     std::string_view option;    // the option's long name, for a fault of a known option
-    std::string_view argument;  // what was typed: the argument, or the refused value
+    std::string_view argument;  // what was typed: the argument, the refused value, or what it excludes
 };
 
 struct Options {
@@ -70,6 +74,9 @@ struct OptionRow {
     bool (*setNumber)(Options& options, std::string_view number) = nullptr;
     // The value is a file's name, so an empty one is a name missing.
     bool namesFile = false;
+    // Takes no value but may take a joined one (--hint=best); `set` gets ""
+    // without it.
+    bool joinedValueOnly = false;
 };
 
 std::span<const OptionRow> optionRows();

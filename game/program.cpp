@@ -6,9 +6,28 @@
 #include <sstream>
 #include <string_view>
 
+#include "game/perfect_play.h"
 #include "game/random_column.h"
 #include "game/replay.h"
 #include "game/shown_text.h"
+#include "solver/opening_book.h"
+
+Solver& programSolver() {
+    // Large: in static storage, made and filled once.
+    static Solver solver;
+    static const bool loaded = loadBook(solver, openingBookText());
+    (void)loaded;
+    return solver;
+}
+
+Column perfectHint(const Position& position, Side side, int& score) {
+    const BestColumn best = bestColumn(columnScores(programSolver(), toMove(position, side)));
+    score = best.score;
+    return best.column;
+}
+
+// A fresh run, given the solver when it hints perfectly.
+void startRunWithSolver(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings);
 
 namespace {
 
@@ -34,7 +53,7 @@ int playRecorded(Program& program, const RunSettings& settings, std::istream& in
     RecordFile& file = program.recordFile;
     const std::string path = quotedText(settings.recordFile);
     Run& run = program.run;
-    startRun(run, input, output, settings);
+    startRunWithSolver(run, input, output, settings);
     // Before any draw, and before the record file is created: the content
     // the game starts from.
     GameRecord& record = program.recorder.record();
@@ -94,7 +113,7 @@ int replay(Program& program, const RunSettings& settings, std::ostream& output, 
     fillSeedFile(program.replayed, program.replayedSeed);
     std::istringstream typed(replayInput(program.replayed));
     Run& run = program.run;
-    startRun(run, typed, output, settings);
+    startRunWithSolver(run, typed, output, settings);
     // The recorded seed file, and never the one in the directory.
     run.channel.memory = &program.replayedSeed;
     program.recorder.begin(run.game);
@@ -107,12 +126,29 @@ int replay(Program& program, const RunSettings& settings, std::ostream& output, 
     return status;
 }
 
+int analyse(const RunSettings& settings, std::ostream& output, std::ostream& errors) {
+    const std::variant<GameRecord, std::string> loaded = loadRecord(settings.analyseFile, settings.analyseNumber);
+    if (const auto* wrong = std::get_if<std::string>(&loaded)) {
+        sayError(errors, *wrong);
+        return 2;
+    }
+    analyseRecord(programSolver(), std::get<GameRecord>(loaded), settings.language, output);
+    return 0;
+}
+
 }  // namespace
+
+void startRunWithSolver(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings) {
+    startRun(run, input, output, settings);
+    if (settings.bestHint) run.perfectHint = perfectHint;
+}
 
 int runRequested(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
                  std::ostream& errors) {
+    if (settings.solve) return solveLines(programSolver(), input, output, errors);
+    if (settings.analyseFile != nullptr) return analyse(settings, output, errors);
     if (settings.replayFile != nullptr) return replay(program, settings, output, errors);
     if (settings.recordFile != nullptr) return playRecorded(program, settings, input, output, errors);
-    startRun(program.run, input, output, settings);
+    startRunWithSolver(program.run, input, output, settings);
     return runProgram(program.run);
 }

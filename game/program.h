@@ -8,6 +8,7 @@
 #include "game/options.h"
 #include "game/recorder.h"
 #include "game/run.h"
+#include "solver/solver.h"
 
 // Everything an invocation keeps, created once by main (or by a test).
 struct Program {
@@ -18,6 +19,14 @@ struct Program {
     GameRecord replayed;        // the record --replay plays
     MemoryFile replayedSeed;    // its seed file
 };
+
+// The one solver of the program, its opening book loaded at the first call:
+// here, so that only a program that solves holds its room.
+Solver& programSolver();
+
+// --hint=best's column for the human in the game's position, with that
+// solver, and its score.
+Column perfectHint(const Position& position, int& score);
 
 // Plays as the settings ask: the game reads `input` (a replay types its own
 // lines) and writes `output`; a record or replay that goes wrong says so

@@ -39,6 +39,9 @@ struct Run : DrawState {
     SideState human;     // Side::Human's, whose random source never draws
     GameListener* listener = nullptr;  // told what happens; nobody in the terminal program
     SeedFileDraw seedFileDraw{*this};  // the computer's random source, set by startRun
+    // --hint=best's: the perfect column for the side to move and its score;
+    // none otherwise, and then the solver is not part of the program at all.
+    Column (*perfectHint)(const Position& position, Side side, int& score) = nullptr;
 };
 
 // The side's move selection state.

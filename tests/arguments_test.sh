@@ -86,7 +86,7 @@ refused "--replay needs a file name" --replay=
 refused "--replay needs a file name" --replay ''
 refused "--record needs a file name" --record=
 refused "--record needs a file name" --record ''
-refused "--hint takes no value"     --hint=
+refused "unknown hint ''"       --hint=
 refused "--why takes no value"      --why=
 refused "--help takes no value"     --help=
 refused "--version takes no value"  --version=
@@ -100,6 +100,9 @@ refused "--replay cannot be given with --record" --record games.txt --replay gam
 refused "--record given twice"      --record a.txt --record b.txt
 refused "--hint given twice"        --hint --hint
 refused "--why takes no value"      --why=yes
+refused "unknown hint 'all'"        --hint=all
+refused "--solve takes no other argument" --solve --lang=en
+refused "--analyse cannot be given with --hint" --analyse games.txt --hint
 
 # The usage or the version that cannot be written: one line, status 1.
 for option in --help --version; do
@@ -140,6 +143,28 @@ play catalan --lang=ca
 cmp -s "$work/joined" "$work/two-words" || { echo "--lang en does not play as --lang=en does"; fail=1; }
 cmp -s "$work/joined" "$work/catalan" && { echo "--lang=en plays as --lang=ca does"; fail=1; }
 grep -q -F 'presents:' "$work/joined" || { echo "--lang=en does not play in English"; fail=1; }
+
+# --solve, the real program: a good line answered, a bad one named with its
+# line number, status 1, and no seed file made; --analyse of a missing file
+# answered as --replay answers it.
+rm -rf "$work/play"; mkdir "$work/play"
+(cd "$work/play" && printf '2675323565533353776756167476222\n118\n' | "$game" --solve > "$work/out" 2> "$work/err")
+got=$?
+[ "$got" = 1 ] || { echo "--solve with a bad line: status $got, expected 1"; fail=1; }
+[ "$(cat "$work/out")" = "2675323565533353776756167476222 -1 0 x 6 x x x" ] ||
+  { echo "--solve wrote '$(cat "$work/out")'"; fail=1; }
+[ "$(cat "$work/err")" = "vintorla: line 2: '118': move 3 '8' is not a column from 1 to 7" ] ||
+  { echo "--solve said '$(cat "$work/err")'"; fail=1; }
+[ -z "$(ls -A "$work/play")" ] || { echo "--solve left a file: $(ls -A "$work/play")"; fail=1; }
+# --hint=best in the real program: the perfect column on the empty board
+# before the first column prompt.
+rm -rf "$work/play"; mkdir "$work/play"
+(cd "$work/play" && printf '\n1\nsi\n0\n' | "$game" --hint=best > "$work/out" 2>&1)
+[ "$(tr -d '\r' < "$work/out" | grep -A1 -x -F 'Consell: tira a la columna 4 (guanyes)' | tail -n 1)" = \
+  'En quina columna tires?' ] ||
+  { echo "--hint=best did not advise column 4 before the prompt"; fail=1; }
+printf 'vintorla: cannot read '\''missing.txt'\'': No such file or directory\n' > "$work/missing"
+expect err 2 "$work/missing" --analyse missing.txt
 
 [ "$fail" = 0 ] && echo "arguments: every case on its stream, with its status, the seed file untouched"
 exit "$fail"

@@ -105,6 +105,12 @@ constexpr std::array<RecordBytes, RECORD_COUNT> CATALAN_BYTES = {{
     {0, "43 6F 6E 73 65 6C 6C 3A 20 74 69 72 61 20 61 20 6C 61 20 63 6F 6C 75 6D 6E 61"},
     // noHint: Consell: cap columna no destaca
     {0, "43 6F 6E 73 65 6C 6C 3A 20 63 61 70 20 63 6F 6C 75 6D 6E 61 20 6E 6F 20 64 65 73 74 61 63 61"},
+    // bestWins: (guanyes)
+    {0, "28 67 75 61 6E 79 65 73 29"},
+    // bestDraws: (taules)
+    {0, "28 74 61 75 6C 65 73 29"},
+    // bestLoses: (perds, per<95> aguantes m<82>s)
+    {0, "28 70 65 72 64 73 2C 20 70 65 72 95 20 61 67 75 61 6E 74 65 73 20 6D 82 73 29"},
     // level 1: 1.-Nene de mam<85>
     {19, "31 2E 2D 4E 65 6E 65 20 64 65 20 6D 61 6D 85"},
     // level 2: 2.-Dominguero
@@ -162,6 +168,12 @@ constexpr std::array<RecordBytes, RECORD_COUNT> ENGLISH_BYTES = {{
     {0, "48 69 6E 74 3A 20 70 6C 61 79 20 69 6E 20 63 6F 6C 75 6D 6E"},
     // noHint: Hint: no column stands out
     {0, "48 69 6E 74 3A 20 6E 6F 20 63 6F 6C 75 6D 6E 20 73 74 61 6E 64 73 20 6F 75 74"},
+    // bestWins: (you win)
+    {0, "28 79 6F 75 20 77 69 6E 29"},
+    // bestDraws: (draw)
+    {0, "28 64 72 61 77 29"},
+    // bestLoses: (you lose, but hold out longest)
+    {0, "28 79 6F 75 20 6C 6F 73 65 2C 20 62 75 74 20 68 6F 6C 64 20 6F 75 74 20 6C 6F 6E 67 65 73 74 29"},
     // level 1: 1.-Mummy's boy
     {19, "31 2E 2D 4D 75 6D 6D 79 27 73 20 62 6F 79"},
     // level 2: 2.-Sunday driver

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The game's folders use only the folders below them (board/ and console/
-# at the bottom, opponent/ on board/, game/ on all three), no header
+# at the bottom, opponent/ and solver/ on board/, game/ on all four), no header
 # includes itself round a loop, and no source file includes a header that
 # leads back to its own header (as x.cpp including run.h, which includes
 # x.h, would: x's body would then stand on what stands on x). Reads the
-# quoted includes of the four folders.
+# quoted includes of the five folders.
 set -u
 cd "$1" || exit 1
 fail=0
@@ -15,7 +15,8 @@ trap 'rm -rf "$scratch"' EXIT
 allowed() {
   case $1 in
     opponent) echo "board" ;;
-    game) echo "board console opponent" ;;
+    solver) echo "board" ;;
+    game) echo "board console opponent solver" ;;
     *) echo "" ;;
   esac
 }
@@ -38,7 +39,7 @@ reached() {
   echo "$seen"
 }
 
-for file in board/* console/* opponent/* game/*; do
+for file in board/* console/* opponent/* solver/* game/*; do
   folder=${file%%/*}
   for included in $(includes "$file"); do
     used=${included%%/*}
@@ -56,7 +57,7 @@ if ! tsort "$scratch/headers" > /dev/null 2> "$scratch/loop"; then
   fail=1
 fi
 
-for source in board/*.cpp console/*.cpp opponent/*.cpp game/*.cpp; do
+for source in board/*.cpp console/*.cpp opponent/*.cpp solver/*.cpp game/*.cpp; do
   own=${source%.cpp}.h
   [ -f "$own" ] || continue
   for included in $(includes "$source"); do

@@ -13,6 +13,8 @@
 #include "game/advice.h"
 #include "game/recorder.h"
 #include "opponent/pipeline.h"
+#include "solver/opening_book.h"
+#include "solver/solver.h"
 #include "tests/support.h"
 
 namespace {
@@ -165,6 +167,25 @@ TEST(NoAllocation, TheCounterSeesAllocations) {
     auto* probe = new std::ostringstream;
     delete probe;
     EXPECT_GT(allocations.load(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The exact solver searches without the heap: its table and book are
+// made once, before the count starts; positions from the book's own to
+// late ones, solved whole and column by column.
+TEST(NoAllocation, SolvingAllocatesNothing) {
+    static Solver solver;
+    ASSERT_TRUE(loadBook(solver, openingBookText()));
+    for (const char* moves : {"", "44", "7522654264431637", "2675323565533353776756167476222"}) {
+        const SolverPosition position = parseMoves(moves).position;
+        const long before = allocations.load();
+        columnScores(solver, position);
+        solve(solver, position);
+        EXPECT_EQ(allocations.load() - before, 0) << moves;
+    }
 }
 
 }  // namespace

@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayCase{"English", {"--lang=en"}, EN},
                       // The value as the next argument, as getopt takes it.
                       PlayCase{"EnglishInTwoWords", {"--lang", "en"}, EN},
-                      PlayCase{"CatalanInTwoWords", {"--lang", "ca"}, CA}),
+                      PlayCase{"CatalanInTwoWords", {"--lang", "ca"}, CA},
+                      PlayCase{"BestHint", {"--hint=best", "--lang=en"}, EN},
+                      PlayCase{"Solve", {"--solve"}, CA},
+                      PlayCase{"AnalyseInEnglish", {"--lang=en", "--analyse", "games.txt", "2"}, EN}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Every language of the table is played by its code, joined or as the
@@ -196,11 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"EmptyArgument", {""}, "unexpected argument ''"},
         RefusedCase{"Number", {"1"}, "unexpected argument '1'"},
         // Options that take no value, given one, even an empty one.
-        RefusedCase{"HintWithAnEmptyValue", {"--hint="}, "--hint takes no value"},
         RefusedCase{"WhyWithAnEmptyValue", {"--why="}, "--why takes no value"},
         RefusedCase{"HelpWithAnEmptyValue", {"--help="}, "--help takes no value"},
         RefusedCase{"VersionWithAnEmptyValue", {"--version="}, "--version takes no value"},
-        RefusedCase{"HintWithAValue", {"--hint=yes"}, "--hint takes no value"},
         // A file's name missing, and a record number under 1.
         RefusedCase{"RecordWithAnEmptyFile", {"--record="}, "--record needs a file name"},
         RefusedCase{"RecordWithAnEmptyNextArgument", {"--record", ""}, "--record needs a file name"},
@@ -225,8 +226,35 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string shown;
                         for (int i = 0; i < 50; ++i) shown += "\\x0A";
                         return shown;
-                    }() + "...'"}),
+                    }() + "...'"},
+        RefusedCase{"UnknownHint", {"--hint=good"}, "unknown hint 'good'"},
+        RefusedCase{"EmptyHint", {"--hint="}, "unknown hint ''"},
+        RefusedCase{"BothHints", {"--hint", "--hint=best"}, "--hint given twice"},
+        RefusedCase{"HintAsTheNextArgument", {"--hint", "best"}, "unexpected argument 'best'"},
+        RefusedCase{"SolveWithMore", {"--solve", "--lang=en"}, "--solve takes no other argument"},
+        RefusedCase{"SolveWithAValue", {"--solve=4453"}, "--solve takes no value"},
+        RefusedCase{"AnalyseWithoutFile", {"--analyse"}, "--analyse needs a value"},
+        RefusedCase{"AnalyseZeroth", {"--analyse", "games.txt", "0"}, "unknown record number '0' (1 or more)"},
+        RefusedCase{"AnalyseWithAnEmptyFile", {"--analyse="}, "--analyse needs a file name"},
+        RefusedCase{"AnalyseWithReplay", {"--analyse", "a", "--replay", "b"}, "--analyse cannot be given with --replay"},
+        RefusedCase{"AnalyseWithRecord", {"--record", "a", "--analyse", "b"}, "--analyse cannot be given with --record"},
+        RefusedCase{"AnalyseWithHint", {"--analyse", "a", "--hint=best"}, "--analyse cannot be given with --hint"},
+        RefusedCase{"AnalyseWithWhy", {"--why", "--analyse", "a"}, "--analyse cannot be given with --why"}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// What the solver's options set.
+TEST(CommandLinePlays, SolverOptionsSetTheirSettings) {
+    EXPECT_TRUE(answer({"--hint=best"}).options.settings.bestHint);
+    EXPECT_FALSE(answer({"--hint=best"}).options.settings.hint);
+    EXPECT_TRUE(answer({"--hint"}).options.settings.hint);
+    EXPECT_FALSE(answer({"--hint"}).options.settings.bestHint);
+    EXPECT_TRUE(answer({"--solve"}).options.settings.solve);
+    const RunSettings analysed = answer({"--analyse", "games.txt", "3"}).options.settings;
+    EXPECT_EQ(std::string(analysed.analyseFile), "games.txt");
+    EXPECT_EQ(analysed.analyseNumber, 3);
+    EXPECT_EQ(analysed.replayFile, nullptr);
+    EXPECT_EQ(answer({"--analyse=games.txt"}).options.settings.analyseNumber, 0);
+}
 
 // The usage says what the options are and where the seed file lives, and
 // names every option of the table, its short name too.

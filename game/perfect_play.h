@@ -1,0 +1,48 @@
+// The exact solver put to the player's use: --solve's lines, the perfect
+// hint of --hint=best and the review of a recorded game, --analyse.
+#pragma once
+
+#include <iosfwd>
+
+#include "board/board.h"
+#include "game/dialogue.h"
+#include "game/record.h"
+#include "solver/solver.h"
+
+// The solver's position for the game's, with `side` to move.
+SolverPosition toMove(const Position& position, Side side);
+
+// The column with the best score, the one nearest the centre among equals
+// (the left one of two as near), and its score. Precondition: a column has
+// room and the game is not over.
+struct BestColumn {
+    Column column = 0;
+    int score = 0;
+};
+BestColumn bestColumn(const ColumnScores& scores);
+
+// --solve: each line of `input` a position, as the columns played from the
+// empty board; for each, the line and the seven columns' scores on `output`
+// (x for a full one), or on `errors` what is wrong with it and its line
+// number. Returns 1 if any line was wrong, else 0.
+int solveLines(Solver& solver, std::istream& input, std::ostream& output, std::ostream& errors);
+
+// What the player of a position wins or loses with perfect play: how many
+// of its own moves it takes to win (this one counted), or how many of the
+// other side's it holds out; 0 for a draw.
+struct Outcome {
+    int sign = 0;   // 1 wins, 0 draw, -1 loses
+    int moves = 0;  // for a win or a loss
+};
+Outcome outcomeOf(int score, int stonesOnBoard);
+
+// One line per move of the record and a summary, in the language: the
+// value before each move for the side that played it, the best columns,
+// and a mark on the moves that gave a win or a draw away. `scoresBefore`
+// gives every column's scores before move i (0-based).
+using ScoresBefore = ColumnScores (*)(void* context, const GameRecord& record, std::size_t move);
+void writeAnalysis(const GameRecord& record, Language language, ScoresBefore scoresBefore, void* context,
+                   std::ostream& output);
+
+// The same, the scores worked out by the solver.
+void analyseRecord(Solver& solver, const GameRecord& record, Language language, std::ostream& output);

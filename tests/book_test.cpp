@@ -1,0 +1,97 @@
+// The opening book built into the program: every position it should hold,
+// each score the best of its moves', and a sample of its deepest positions
+// solved again without it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "solver/opening_book.h"
+#include "solver/solver.h"
+
+namespace {
+
+struct Line {
+    std::string moves;
+    int score;
+};
+
+std::vector<Line> bookLines() {
+    std::vector<Line> lines;
+    std::string_view text = openingBookText();
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        const std::size_t blank = line.find(' ');
+        lines.push_back({std::string(line.substr(0, blank)), std::stoi(std::string(line.substr(blank + 1)))});
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+Solver& solverWithBook() {
+    static const std::unique_ptr<Solver> solver = [] {
+        auto made = std::make_unique<Solver>();
+        clearTable(*made);
+        EXPECT_TRUE(loadBook(*made, openingBookText()));
+        return made;
+    }();
+    return *solver;
+}
+
+TEST(BookTest, HoldsEveryPositionUpToItsDepthWithTheBestOfItsMoves) {
+    const std::vector<Line> lines = bookLines();
+    const OpeningBook& book = solverWithBook().book;
+    ASSERT_GE(book.depth, 1);
+    ASSERT_EQ(book.count, lines.size());
+    // Each line its smallest: the lines are sorted and none is another's mirror.
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.moves < b.moves; }));
+    for (const Line& line : lines) {
+        const ParsedMoves parsed = parseMoves(line.moves);
+        ASSERT_EQ(parsed.fault, MovesFault::None) << line.moves;
+        const SolverPosition& position = parsed.position;
+        EXPECT_EQ(bookScore(book, position), line.score) << line.moves;
+        if (position.moves == book.depth) continue;
+        int best = -SOLVER_CELLS;
+        for (int column = 1; column <= BOARD_COLUMNS; ++column) {
+            if (!canPlay(position, column)) continue;
+            if (winsAt(position, column)) {
+                best = std::max(best, (SOLVER_CELLS + 1 - position.moves) / 2);
+                continue;
+            }
+            SolverPosition after = position;
+            play(after, column);
+            const std::optional<int> score = bookScore(book, after);
+            ASSERT_TRUE(score.has_value()) << line.moves << column << " is not in the book";
+            best = std::max(best, -*score);
+        }
+        EXPECT_EQ(best, line.score) << line.moves;
+    }
+}
+
+// A position of the book's depth takes a minute or more to solve without
+// it, so an optimised build solves one, drawn from a fixed seed; an
+// unoptimised one none.
+TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "an unoptimised build would take minutes for one position";
+#else
+    std::vector<Line> deepest;
+    for (const Line& line : bookLines()) {
+        if (static_cast<int>(line.moves.size()) == solverWithBook().book.depth) deepest.push_back(line);
+    }
+    ASSERT_FALSE(deepest.empty());
+    auto solver = std::make_unique<Solver>();
+    clearTable(*solver);
+    std::uint64_t state = 28;
+    for (int sample = 0; sample < 1; ++sample) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const Line& line = deepest[(state >> 33) % deepest.size()];
+        EXPECT_EQ(solve(*solver, parseMoves(line.moves).position), line.score) << line.moves;
+    }
+#endif
+}
+
+}  // namespace

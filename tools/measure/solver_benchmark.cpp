@@ -1,0 +1,109 @@
+// How fast the solver gives every column's score of the positions of real
+// games: the computer at level 4 plays GAMES games (default 20) against a
+// one-move lookahead player (it wins when it can, blocks when it must,
+// otherwise moves at random, from fixed seeds), and every position of
+// every game is solved once, the table cleared before each, the opening
+// book loaded. Prints, by the number of stones, how many positions, the
+// mean and the longest time, and the mean count of positions searched.
+// One thread: the figures are one core's.
+//   build/release/solver_benchmark [GAMES]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "board/four_in_row.h"
+#include "game/recorder.h"
+#include "game/random_column.h"
+#include "opponent/search_memory.h"
+#include "opponent/winning_column.h"
+#include "solver/opening_book.h"
+#include "solver/solver.h"
+#include "tools/lib/scripted_player.h"
+
+namespace {
+
+int lookahead(const GameState& game, MoveGenerator& generator) {
+    SearchMemory memory;
+    std::optional<Column> column = findWinningColumn(memory, game.position, Side::Human);
+    if (!column) column = findWinningColumn(memory, game.position, Side::Computer);
+    return column ? *column : randomOpenColumn(game, generator);
+}
+
+Run theRun;
+GameRecorder theRecorder;
+
+struct Figures {
+    int positions = 0;
+    double totalSeconds = 0;
+    double longestSeconds = 0;
+    std::string longest;
+    double nodes = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int games = argc > 1 ? std::atoi(argv[1]) : 20;
+    std::string path = "/tmp/vintorla-solver-benchmark-XXXXXX";
+    if (::mkdtemp(path.data()) == nullptr) return 1;
+    const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    auto solver = std::make_unique<Solver>();
+    if (!loadBook(*solver, openingBookText())) return 1;
+    std::array<Figures, SOLVER_CELLS> byStones{};
+    for (int game = 0; game < games; ++game) {
+        ScriptedPlayer player(theRun, {"", "4", game % 2 == 0 ? "si" : "no"}, lookahead,
+                              static_cast<std::uint64_t>(28000 + game));
+        std::istream input(&player);
+        std::ostringstream output;
+        startRun(theRun, input, output, {.directory = directory});
+        theRecorder.begin(theRun.game);
+        theRun.listener = &theRecorder;
+        runProgram(theRun);
+        const GameRecord& record = theRecorder.record();
+        std::string moves;
+        // Every position before the last move, whose game is not over.
+        for (std::size_t n = 0; n < record.moveCount; ++n) {
+            const ParsedMoves parsed = parseMoves(moves);
+            clearTable(*solver);
+            solver->nodes = 0;
+            const auto start = std::chrono::steady_clock::now();
+            columnScores(*solver, parsed.position);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            Figures& f = byStones[n];
+            ++f.positions;
+            f.totalSeconds += seconds;
+            f.nodes += static_cast<double>(solver->nodes);
+            if (seconds > f.longestSeconds) {
+                f.longestSeconds = seconds;
+                f.longest = moves;
+            }
+            moves += static_cast<char>('0' + record.moves[n]);
+        }
+    }
+    ::unlinkat(directory, std::string(SEED_FILE_NAME).c_str(), 0);
+    ::close(directory);
+    ::rmdir(path.c_str());
+
+    std::printf("book depth %d, %zu positions; table %zu slots\n", solver->book.depth, solver->book.count,
+                SOLVER_TABLE_SLOTS);
+    std::printf("| stones | positions | mean ms | longest ms | mean nodes | longest position\n");
+    std::printf("|--------|-----------|---------|------------|------------|-----------------\n");
+    double longest = 0;
+    for (int n = 0; n < SOLVER_CELLS; ++n) {
+        const Figures& f = byStones[static_cast<std::size_t>(n)];
+        if (f.positions == 0) continue;
+        longest = std::max(longest, f.longestSeconds);
+        std::printf("| %6d | %9d | %7.1f | %10.1f | %10.0f | %s\n", n, f.positions, 1000 * f.totalSeconds / f.positions,
+                    1000 * f.longestSeconds, f.nodes / f.positions, f.longest.c_str());
+    }
+    std::printf("longest of all: %.3f s\n", longest);
+    return 0;
+}
