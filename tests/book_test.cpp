@@ -10,6 +10,7 @@
 
 #include "solver/opening_book.h"
 #include "solver/solver.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ std::vector<Line> bookLines() {
         text.remove_prefix(end + 1);
     }
     return lines;
-}
-
-Solver& solverWithBook() {
-    static const std::unique_ptr<Solver> solver = [] {
-        auto made = std::make_unique<Solver>();
-        clearTable(*made);
-        EXPECT_TRUE(loadBook(*made, openingBookText()));
-        return made;
-    }();
-    return *solver;
 }
 
 TEST(BookTest, HoldsEveryPositionUpToItsDepthWithTheBestOfItsMoves) {

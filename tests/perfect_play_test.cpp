@@ -13,16 +13,6 @@
 
 namespace {
 
-Solver& solverWithBook() {
-    static const std::unique_ptr<Solver> solver = [] {
-        auto made = std::make_unique<Solver>();
-        clearTable(*made);
-        EXPECT_TRUE(loadBook(*made, openingBookText()));
-        return made;
-    }();
-    return *solver;
-}
-
 constexpr const char* DRAWN_GAME = "267532356553335377675616747622211211444414";
 
 struct SolveCase {

@@ -10,19 +10,9 @@
 
 #include "solver/opening_book.h"
 #include "solver/solver.h"
+#include "tests/support.h"
 
 namespace {
-
-// One solver for the whole suite, its book loaded: the table is large.
-Solver& sharedSolver() {
-    static const std::unique_ptr<Solver> solver = [] {
-        auto made = std::make_unique<Solver>();
-        clearTable(*made);
-        EXPECT_TRUE(loadBook(*made, openingBookText()));
-        return made;
-    }();
-    return *solver;
-}
 
 std::string scoresText(const ColumnScores& scores) {
     std::string text;
@@ -37,7 +27,7 @@ std::string scoresText(const ColumnScores& scores) {
 ColumnScores solvedColumns(const std::string& moves) {
     const ParsedMoves parsed = parseMoves(moves);
     EXPECT_EQ(parsed.fault, MovesFault::None) << moves;
-    return columnScores(sharedSolver(), parsed.position);
+    return columnScores(solverWithBook(), parsed.position);
 }
 
 /*
@@ -189,7 +179,7 @@ TEST(SolverTest, RandomEndingsAgreeWithPlainMinimax) {
         }
         if (position.moves != stop) continue;
         ++checked;
-        EXPECT_EQ(scoresText(columnScores(sharedSolver(), position)), minimaxColumns(moves)) << moves;
+        EXPECT_EQ(scoresText(columnScores(solverWithBook(), position)), minimaxColumns(moves)) << moves;
     }
 }
 
@@ -215,14 +205,14 @@ TEST(SolverTest, MirrorImagesHaveMirroredScores) {
 TEST(SolverTest, ScoreIsTheBestColumn) {
     for (const std::string line : {"2", "752265426443163767", "2675323565533353"}) {
         const ParsedMoves parsed = parseMoves(line);
-        const ColumnScores scores = columnScores(sharedSolver(), parsed.position);
+        const ColumnScores scores = columnScores(solverWithBook(), parsed.position);
         int best = -100;
         for (int column = 1; column <= BOARD_COLUMNS; ++column) {
             if (scores[static_cast<std::size_t>(column)] != FULL_COLUMN) {
                 best = std::max(best, scores[static_cast<std::size_t>(column)]);
             }
         }
-        EXPECT_EQ(solve(sharedSolver(), parsed.position), best) << line;
+        EXPECT_EQ(solve(solverWithBook(), parsed.position), best) << line;
     }
 }
 

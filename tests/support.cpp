@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <regex>
 #include <stdexcept>
@@ -13,6 +14,10 @@
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "solver/opening_book.h"
 
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vintorla-test-XXXXXX").string();
@@ -240,4 +245,14 @@ bool scanForFour(Side piece, const Position& position) {
         }
     }
     return false;
+}
+
+Solver& solverWithBook() {
+    static const std::unique_ptr<Solver> solver = [] {
+        auto made = std::make_unique<Solver>();
+        clearTable(*made);
+        EXPECT_TRUE(loadBook(*made, openingBookText()));
+        return made;
+    }();
+    return *solver;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/run.h"
+#include "solver/solver.h"
 
 // A fresh directory under the system's temporary directory, removed with its
 // files afterwards; the game's seed file is opened inside it.
@@ -108,3 +109,7 @@ std::optional<ShownFailure> failureInReport(const std::string& output);
 // else what went wrong), or nullopt when no such process could be had, so
 // that the caller skips. Make what body opens reachable for that user.
 std::optional<std::string> inUnprivilegedChild(const std::function<std::string()>& body);
+
+// One solver for the whole test program, its book loaded: its table is
+// large, so it is made once.
+Solver& solverWithBook();

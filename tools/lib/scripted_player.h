@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/run.h"
+#include "opponent/search_memory.h"
+#include "opponent/winning_column.h"
 
 // A small fixed generator, so that every tool run plays the same games.
 class MoveGenerator {
@@ -70,6 +72,15 @@ inline int randomOpenColumn(const GameState& game, MoveGenerator& generator) {
         if (heightOf(game.position, c) < BOARD_ROWS) open[count++] = c;
     }
     return count == 0 ? 0 : open[generator.below(static_cast<std::uint32_t>(count))];
+}
+
+// The one-move lookahead player: its own four when it has one, else the
+// block of the other side's, else any column with room.
+inline int lookaheadColumn(const GameState& game, MoveGenerator& generator) {
+    SearchMemory memory;
+    std::optional<Column> column = findWinningColumn(memory, game.position, Side::Human);
+    if (!column) column = findWinningColumn(memory, game.position, Side::Computer);
+    return column ? *column : randomOpenColumn(game, generator);
 }
 
 // Would a piece dropped into column c (with room) give that piece four in a

@@ -29,13 +29,6 @@
 
 namespace {
 
-int lookahead(const GameState& game, MoveGenerator& generator) {
-    SearchMemory memory;
-    std::optional<Column> column = findWinningColumn(memory, game.position, Side::Human);
-    if (!column) column = findWinningColumn(memory, game.position, Side::Computer);
-    return column ? *column : randomOpenColumn(game, generator);
-}
-
 Run theRun;
 GameRecorder theRecorder;
 
@@ -59,7 +52,7 @@ int main(int argc, char** argv) {
     if (!loadBook(*solver, openingBookText())) return 1;
     std::array<Figures, SOLVER_CELLS> byStones{};
     for (int game = 0; game < games; ++game) {
-        ScriptedPlayer player(theRun, {"", "4", game % 2 == 0 ? "si" : "no"}, lookahead,
+        ScriptedPlayer player(theRun, {"", "4", game % 2 == 0 ? "si" : "no"}, lookaheadColumn,
                               static_cast<std::uint64_t>(28000 + game));
         std::istream input(&player);
         std::ostringstream output;

@@ -21,13 +21,6 @@
 
 namespace {
 
-int lookahead(const GameState& game, MoveGenerator& generator) {
-    SearchMemory memory;
-    std::optional<Column> column = findWinningColumn(memory, game.position, Side::Human);
-    if (!column) column = findWinningColumn(memory, game.position, Side::Computer);
-    return column ? *column : randomOpenColumn(game, generator);
-}
-
 struct Tally {
     int wins = 0;
     int draws = 0;
@@ -68,7 +61,7 @@ int main(int argc, char** argv) {
     std::printf("|-------|-----------|-------|-------|-------|--------|\n");
     for (int level = 1; level <= 4; ++level) {
         for (const auto& [name, strategy] : {std::pair<const char*, Strategy>{"random", randomOpenColumn},
-                                             std::pair<const char*, Strategy>{"lookahead", lookahead}}) {
+                                             std::pair<const char*, Strategy>{"lookahead", lookaheadColumn}}) {
             const Tally tally = playSeries(level, strategy, games, directory);
             auto percent = [&](int count) { return 100.0 * count / games; };
             std::printf("| %5d | %-9s | %5d | %4.1f%% | %4.1f%% | %5.1f%% |\n", level, name, games,
