@@ -5,8 +5,9 @@
 // every game is solved once, the table cleared before each, the opening
 // book loaded. Prints, by the number of stones, how many positions, the
 // mean and the longest time, and the mean count of positions searched.
-// One thread: the figures are one core's.
-//   build/release/solver_benchmark [GAMES]
+// One thread: the figures are one core's. With FROM, positions of fewer
+// stones are left out, for a quick run over the later ones.
+//   build/release/solver_benchmark [GAMES [FROM]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,7 @@ struct Figures {
 
 int main(int argc, char** argv) {
     const int games = argc > 1 ? std::atoi(argv[1]) : 20;
+    const std::size_t from = argc > 2 ? static_cast<std::size_t>(std::max(0, std::atoi(argv[2]))) : 0;
     std::string path = "/tmp/vintorla-solver-benchmark-XXXXXX";
     if (::mkdtemp(path.data()) == nullptr) return 1;
     const int directory = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
         std::string moves;
         // Every position before the last move, whose game is not over.
         for (std::size_t n = 0; n < record.moveCount; ++n) {
+            if (n < from) {
+                moves += static_cast<char>('0' + record.moves[n]);
+                continue;
+            }
             const ParsedMoves parsed = parseMoves(moves);
             clearTable(*solver);
             solver->nodes = 0;
