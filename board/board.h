@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace vintorla {
+
 inline constexpr int BOARD_ROWS = 6;
 inline constexpr int BOARD_COLUMNS = 7;
 
@@ -191,3 +193,5 @@ constexpr CellMask columnCells(int column) {
 constexpr int columnOfLowestCell(CellMask cells) {
     return std::countr_zero(cells) / MASK_COLUMN_BITS + 1;
 }
+
+}  // namespace vintorla

@@ -8,6 +8,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 namespace four_in_row_detail {
 
 // The steps along the four directions of a line (see the mask picture in
@@ -90,3 +92,5 @@ constexpr CellMask winningCells(CellMask own) {
 constexpr bool completesFour(CellMask wins, int row, int column) {
     return (wins & cellBit(row, column)) != 0;
 }
+
+}  // namespace vintorla

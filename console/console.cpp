@@ -6,6 +6,8 @@
 
 #include "console/line_reader.h"
 
+namespace vintorla {
+
 namespace {
 
 constexpr std::string_view CRLF = "\r\n";
@@ -334,3 +336,5 @@ int finishConsole(Console& console) {
     console.output->flush();
     return console.reported ? 1 : 0;
 }
+
+}  // namespace vintorla

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+namespace vintorla {
+
 inline constexpr int RECORD_WIDTH = 80;        // carriage control included
 inline constexpr int INPUT_LINE_LIMIT = 132;   // line end excluded
 inline constexpr char END_OF_INPUT_MARK = 0x1A;
@@ -116,3 +118,5 @@ struct IntegerItem {
     IoFailure failure{0, 0};
 };
 IntegerItem takeIntegerItem(std::string_view text);
+
+}  // namespace vintorla

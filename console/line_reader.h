@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <span>
 
+namespace vintorla {
+
 // What a byte source answers besides a byte (0 to 255).
 inline constexpr int NO_MORE_BYTES = -1;
 inline constexpr int BYTE_NOT_READ = -2;  // the source keeps why
@@ -48,3 +50,5 @@ LineRead readLine(std::span<char> line, std::size_t limit, std::size_t& length, 
     length = count;
     return LineRead::Read;
 }
+
+}  // namespace vintorla

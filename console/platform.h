@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vintorla {
+
 // A directory that seed files are opened in: the current one, or one a test
 // or a tool registered with openDirectory.
 using DirectoryHandle = int;
@@ -70,3 +72,5 @@ void prepareStandardStreams();
 // True when standard output is a terminal that shows UTF-8: only then are the
 // code page 437 bytes converted.
 bool terminalWantsUtf8();
+
+}  // namespace vintorla

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vintorla {
+
 int openFile(DirectoryHandle directory, const char* name, FileAccess access, bool create) {
     int flags = access == FileAccess::ReadWrite  ? O_RDWR
                 : access == FileAccess::WriteOnly ? O_WRONLY
@@ -135,3 +137,5 @@ bool terminalWantsUtf8() {
     std::setlocale(LC_CTYPE, "C");
     return utf8;
 }
+
+}  // namespace vintorla

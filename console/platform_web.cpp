@@ -59,6 +59,8 @@ EM_JS(void, cutStored, (const char* name, double length), {
     Module.vintorlaSeedStore.write(key, text.slice(0, length));
 });
 
+namespace vintorla {
+
 namespace {
 
 // An open file: its name and, for reads, how far they have come. The
@@ -222,3 +224,5 @@ void prepareStandardStreams() {}
 
 // The page's terminal draws code page 437 itself.
 bool terminalWantsUtf8() { return false; }
+
+}  // namespace vintorla

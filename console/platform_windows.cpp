@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+namespace vintorla {
+
 namespace {
 
 // Registered directories: openDirectory hands out slots, each one written
@@ -156,3 +158,5 @@ void prepareStandardStreams() {
 bool terminalWantsUtf8() {
     return ::_isatty(::_fileno(stdout)) != 0 && ::GetConsoleOutputCP() == CP_UTF8;
 }
+
+}  // namespace vintorla

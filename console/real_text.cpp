@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vintorla {
+
 namespace {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -202,3 +204,5 @@ RealItem takeRealItem(std::string_view text) {
     item.value = value;                    // an underflow gives 0 or a subnormal
     return item;
 }
+
+}  // namespace vintorla

@@ -7,6 +7,8 @@
 
 #include "console/console.h"
 
+namespace vintorla {
+
 inline constexpr int REAL_DIGITS = 7;
 
 inline constexpr IoFailure NOT_A_REAL{14, 1236};
@@ -28,3 +30,5 @@ struct RealItem {
     IoFailure failure{0, 0};
 };
 RealItem takeRealItem(std::string_view text);
+
+}  // namespace vintorla

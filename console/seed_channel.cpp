@@ -7,6 +7,8 @@
 #include "console/line_reader.h"
 #include "console/real_text.h"
 
+namespace vintorla {
+
 namespace {
 
 // The descriptor calls, on the real file or on the one held in memory. A
@@ -345,3 +347,5 @@ void closeAtEnd(FileChannel& channel) {
     int error = 0;
     releaseChannel(channel, error);
 }
+
+}  // namespace vintorla

@@ -9,6 +9,8 @@
 #include "console/console.h"
 #include "console/platform.h"
 
+namespace vintorla {
+
 enum class OpenMode {
     Existing,  // the file must exist; positioned at the start for reading
     Create,    // created if missing; positioned for writing, the old content cut at the close
@@ -99,3 +101,5 @@ IoOutcome closeFileChannel(Console& console, FileChannel& channel);
 // The program's ending: an open channel is closed as closeFileChannel does,
 // with nobody left to report a failure to.
 void closeAtEnd(FileChannel& channel);
+
+}  // namespace vintorla

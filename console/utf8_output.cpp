@@ -1,5 +1,7 @@
 #include "console/utf8_output.h"
 
+namespace vintorla {
+
 namespace {
 
 // The characters of code page 437 from 0x80 up, as Unicode code points.
@@ -71,3 +73,5 @@ int Utf8FromCp437::sync() {
     if (!drain()) return -1;
     return target_->pubsync();
 }
+
+}  // namespace vintorla

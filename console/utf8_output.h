@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <streambuf>
 
+namespace vintorla {
+
 // The longest UTF-8 form of a code page 437 character (the box drawings).
 inline constexpr std::size_t UTF8_MAX_BYTES = 3;
 
@@ -39,3 +41,5 @@ private:
     std::array<char, 1024> pending_{};
     std::array<char, 1024 * UTF8_MAX_BYTES> converted_{};
 };
+
+}  // namespace vintorla

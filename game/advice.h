@@ -6,6 +6,8 @@
 #include "board/board.h"
 #include "opponent/side_state.h"
 
+namespace vintorla {
+
 // The column the computer would play in the side's place: its unchanged
 // move (on the position with the sides exchanged for Side::Human), with the
 // side's own state, whose random source must draw nothing
@@ -13,3 +15,4 @@
 // The board must not be full.
 Column hintedColumn(const Position& position, Side side, SideState& state);
 
+}  // namespace vintorla

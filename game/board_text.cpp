@@ -5,6 +5,8 @@
 
 #include "console/console.h"
 
+namespace vintorla {
+
 namespace {
 
 constexpr std::string_view RULE = "     -----------------------------";
@@ -48,3 +50,5 @@ void drawBoard(Console& console, const Position& position, const MarkerRow& mark
     }
     writeRecord(console, {});
 }
+
+}  // namespace vintorla

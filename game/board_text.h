@@ -6,6 +6,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 struct Console;
 
 // The characters of the text board: each side's piece, an empty cell, and
@@ -30,3 +32,5 @@ MarkerRow blankMarkerRow();
 // Writes the 16 records of the board: marks, column numbers, six boxed rows
 // (top row first) and an empty record. Reads its arguments only.
 void drawBoard(Console& console, const Position& position, const MarkerRow& markerRow);
+
+}  // namespace vintorla

@@ -1,5 +1,7 @@
 #include "game/dialogue.h"
 
+namespace vintorla {
+
 namespace {
 
 // The game's own words.
@@ -118,3 +120,5 @@ const LanguageRow* languageCoded(std::string_view code) {
 const Dialogue& dialogueIn(Language language) {
     return *LANGUAGES.at(static_cast<std::size_t>(language)).says;
 }
+
+}  // namespace vintorla

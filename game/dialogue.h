@@ -12,6 +12,8 @@
 
 #include "game/events.h"
 
+namespace vintorla {
+
 enum class Language { Catalan, English };
 
 // The levels the menu offers, 1 to HIGHEST_LEVEL, one line each in every
@@ -79,3 +81,5 @@ constexpr std::array<std::string_view, RECORD_COUNT> recordsOf(const Dialogue& s
     }
     return records;
 }
+
+}  // namespace vintorla

@@ -12,6 +12,8 @@
 #include "board/four_in_row.h"
 #include "opponent/move_reason.h"
 
+namespace vintorla {
+
 enum class Question { Pause, Level, FirstMove, ColumnNumber };
 enum class Ending {
     HumanWon,
@@ -40,3 +42,5 @@ struct GameListener {
 protected:
     ~GameListener() = default;
 };
+
+}  // namespace vintorla

@@ -15,6 +15,8 @@
 #include "game/run.h"
 #include "opponent/pipeline.h"
 
+namespace vintorla {
+
 namespace {
 
 void writeEmptyRecords(Console& console, int count) {
@@ -277,3 +279,5 @@ void runGame(Run& run) {
     std::optional<Side> next = askFirstMove(run);
     while (next) next = playTurn(run, *next);
 }
+
+}  // namespace vintorla

@@ -7,6 +7,8 @@
 
 #include "game/board_text.h"
 
+namespace vintorla {
+
 struct GameState {
     Position position;
     MarkerRow markerRow = blankMarkerRow();
@@ -14,3 +16,5 @@ struct GameState {
     std::array<Column, SIDE_COUNT> lastColumns{};  // each side's last move, 0 before its first
     std::array<char, 2> firstMoveAnswer{};
 };
+
+}  // namespace vintorla

@@ -7,11 +7,15 @@
 #include "game/options.h"
 #include "game/program.h"
 
+namespace vintorla {
 namespace {
 
 Program theProgram;  // all state lives for the whole run
 
 }  // namespace
+}  // namespace vintorla
+
+using namespace vintorla;
 
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);

@@ -9,6 +9,8 @@
 #include "game/random_column.h"
 #include "game/shown_text.h"
 
+namespace vintorla {
+
 namespace {
 
 // The usage, in pieces around the languages' codes (from their table) and
@@ -311,3 +313,5 @@ std::optional<int> answerOptions(const Options& options, std::ostream& out, std:
     err << "\nTry 'vintorla --help' for more information.\n" << std::flush;
     return 2;
 }
+
+}  // namespace vintorla

@@ -9,6 +9,8 @@
 #include "console/platform.h"
 #include "game/dialogue.h"
 
+namespace vintorla {
+
 // Everything a run is started with besides its streams.
 struct RunSettings {
     Language language = Language::Catalan;
@@ -92,3 +94,5 @@ Options parseOptions(int argc, const char* const* argv);
 // wrong and one pointing to --help on `err`, and status 2. Nothing for
 // Play: the game goes on.
 std::optional<int> answerOptions(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace vintorla

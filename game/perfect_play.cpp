@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace vintorla {
+
 SolverPosition toMove(const Position& position, Side side) {
     const std::uint64_t own = piecesOf(position, side);
     const std::uint64_t taken = own | piecesOf(position, other(side));
@@ -178,3 +180,5 @@ ColumnScores solvedBefore(void* context, const GameRecord& record, std::size_t m
 void analyseRecord(Solver& solver, const GameRecord& record, Language language, std::ostream& output) {
     writeAnalysis(record, language, solvedBefore, &solver, output);
 }
+
+}  // namespace vintorla

@@ -9,6 +9,8 @@
 #include "game/record.h"
 #include "solver/solver.h"
 
+namespace vintorla {
+
 // The solver's position for the game's, with `side` to move.
 SolverPosition toMove(const Position& position, Side side);
 
@@ -46,3 +48,5 @@ void writeAnalysis(const GameRecord& record, Language language, ScoresBefore sco
 
 // The same, the scores worked out by the solver.
 void analyseRecord(Solver& solver, const GameRecord& record, Language language, std::ostream& output);
+
+}  // namespace vintorla

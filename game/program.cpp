@@ -12,6 +12,8 @@
 #include "game/shown_text.h"
 #include "solver/opening_book.h"
 
+namespace vintorla {
+
 Solver& programSolver() {
     // Large: in static storage, made and filled once.
     static Solver solver;
@@ -152,3 +154,5 @@ int runRequested(Program& program, const RunSettings& settings, std::istream& in
     startRunWithSolver(program.run, input, output, settings);
     return runProgram(program.run);
 }
+
+}  // namespace vintorla

@@ -10,6 +10,8 @@
 #include "game/run.h"
 #include "solver/solver.h"
 
+namespace vintorla {
+
 // Everything an invocation keeps, created once by main (or by a test).
 struct Program {
     Run run;
@@ -39,3 +41,5 @@ Column perfectHint(const Position& position, int& score);
 // parts from its record.
 int runRequested(Program& program, const RunSettings& settings, std::istream& input, std::ostream& output,
                  std::ostream& errors);
+
+}  // namespace vintorla

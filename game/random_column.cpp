@@ -5,6 +5,12 @@
 
 #include "console/seed_channel.h"
 
+#if defined(VINTORLA_SOFTWARE_LONG_DOUBLE) || !(__LDBL_MANT_DIG__ == 64 || __LDBL_MANT_DIG__ == 113)
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#endif
+
+namespace vintorla {
+
 // Every expression is evaluated in Extended in the order written, and rounded
 // to float when stored. The draw is defined in the x87 format (64-bit
 // significand, round to nearest even); binary128 (113 bits: WebAssembly,
@@ -16,7 +22,6 @@
 // every single. Nothing here then touches long double, so no library call
 // is made with a long double whose layout the library does not share.
 #if defined(VINTORLA_SOFTWARE_LONG_DOUBLE) || !(__LDBL_MANT_DIG__ == 64 || __LDBL_MANT_DIG__ == 113)
-#include <boost/multiprecision/cpp_bin_float.hpp>
 using Extended = boost::multiprecision::cpp_bin_float_double_extended;
 #else
 using Extended = long double;
@@ -127,3 +132,5 @@ std::optional<Column> pickRandomColumn(DrawState& run, const Position& position,
     }
     return std::nullopt;  // unreachable while a column has room: some open column always passes
 }
+
+}  // namespace vintorla

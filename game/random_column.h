@@ -11,6 +11,8 @@
 #include "console/seed_channel.h"
 #include "opponent/side_state.h"
 
+namespace vintorla {
+
 inline constexpr std::string_view SEED_FILE_NAME = "vintorla.num";
 inline constexpr float SEED_IF_ZERO = 0.6F;
 inline constexpr float SEED_NEW_FILE = 0.3F;
@@ -66,3 +68,5 @@ public:
 private:
     DrawState* run_;
 };
+
+}  // namespace vintorla

@@ -6,6 +6,8 @@
 
 #include "board/four_in_row.h"
 
+namespace vintorla {
+
 namespace {
 
 constexpr std::string_view HEX_DIGITS = "0123456789ABCDEF";
@@ -299,3 +301,5 @@ std::variant<GameRecord, std::string> parseRecordOrLink(std::string_view text) {
     }
     return parseRecordLine(std::string_view(decoded.data(), length));
 }
+
+}  // namespace vintorla

@@ -33,6 +33,8 @@
 #include "board/board.h"
 #include "console/seed_channel.h"
 
+namespace vintorla {
+
 inline constexpr std::string_view RECORD_VERSION = "vintorla1";
 inline constexpr std::string_view LINK_MARK = "#game=";
 inline constexpr std::size_t SEED_CONTENT_LIMIT = MEMORY_FILE_SIZE;
@@ -91,3 +93,5 @@ std::variant<Result, std::string> judgeMoves(Side first, std::span<const Column>
 // A record's words for a result and a player, as the line writes them.
 std::string_view resultWord(Result result);
 std::string_view playerWord(Side player);
+
+}  // namespace vintorla

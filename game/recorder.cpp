@@ -6,6 +6,8 @@
 #include "console/platform.h"
 #include "game/random_column.h"
 
+namespace vintorla {
+
 SeedTaken takeSeedContent(const FileChannel& channel, GameRecord& record) {
     record.seedFileExists = false;
     record.seedLength = 0;
@@ -164,3 +166,5 @@ void closeRecordFile(RecordFile& file) {
     file.fd = -1;
     file.readFd = -1;
 }
+
+}  // namespace vintorla

@@ -11,6 +11,8 @@
 #include "game/game_state.h"
 #include "game/record.h"
 
+namespace vintorla {
+
 // Why a seed file's content cannot go into a record. Only a missing file
 // is recorded as none: a game that cannot read an existing file does not
 // play as with a missing one.
@@ -73,3 +75,5 @@ RecordOpened openRecordFile(const char* path, const FileChannel& seedChannel, Re
 // all written.
 bool appendRecord(RecordFile& file, const GameRecord& record);
 void closeRecordFile(RecordFile& file);
+
+}  // namespace vintorla

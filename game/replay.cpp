@@ -7,6 +7,8 @@
 #include "console/platform.h"
 #include "game/shown_text.h"
 
+namespace vintorla {
+
 namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
@@ -150,3 +152,5 @@ std::optional<std::string> replayDifference(const GameRecord& recorded, const Ga
     }
     return std::nullopt;
 }
+
+}  // namespace vintorla

@@ -11,6 +11,8 @@
 #include "game/record.h"
 #include "game/recorder.h"
 
+namespace vintorla {
+
 // The longest line a record file may hold, line end excluded: room for the
 // longest record's line (RECORD_LINE_LIMIT, some 12 KiB) as a link, each of
 // its bytes encoded in at most three, behind an address. A longer line is
@@ -37,3 +39,5 @@ void fillSeedFile(const GameRecord& record, MemoryFile& file);
 // Where the game played parts from the record, in one line; none when every
 // move and the result are the recorded ones.
 std::optional<std::string> replayDifference(const GameRecord& recorded, const GameRecorder& played);
+
+}  // namespace vintorla

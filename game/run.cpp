@@ -2,6 +2,8 @@
 
 #include "game/game_flow.h"
 
+namespace vintorla {
+
 void startRun(Run& run, std::istream& input, std::ostream& output, const RunSettings& settings) {
     run = Run{};
     run.settings = settings;
@@ -27,3 +29,5 @@ int runProgram(Run& run) {
     closeAtEnd(run.channel);
     return finishConsole(run.console);
 }
+
+}  // namespace vintorla

@@ -13,6 +13,8 @@
 #include "game/random_column.h"
 #include "opponent/side_state.h"
 
+namespace vintorla {
+
 // Who chooses a side's columns: the person at the console, who types them,
 // or the computer's move.
 enum class Player { ConsoleHuman, Computer };
@@ -56,3 +58,5 @@ void setPlayers(Run& run, const Players& players);
 // Plays one game and ends the run: the channel closed, the last line ended.
 // Returns the exit status: 0 for a normal end, 1 after a failure report.
 int runProgram(Run& run);
+
+}  // namespace vintorla

@@ -1,5 +1,7 @@
 #include "game/shown_text.h"
 
+namespace vintorla {
+
 namespace {
 
 bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -42,3 +44,5 @@ std::string quotedText(std::string_view text) {
     quoted += '\'';
     return quoted;
 }
+
+}  // namespace vintorla

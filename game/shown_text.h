@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace vintorla {
+
 // The most of an argument a message shows, in bytes, before "...".
 inline constexpr std::size_t SHOWN_TEXT_LIMIT = 200;
 
@@ -16,3 +18,5 @@ std::string shownText(std::string_view text);
 
 // shownText between single quotes.
 std::string quotedText(std::string_view text);
+
+}  // namespace vintorla

@@ -5,6 +5,8 @@
 #include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
 
+namespace vintorla {
+
 namespace {
 
 // One pass: drop `dropped` into each column with room in turn, answer with
@@ -36,3 +38,5 @@ void computeColumnHazards(SearchMemory& memory, const Position& position, Side p
     hazardPass(memory, position, other(piece), unsafe, reserved, unsafe);
     hazardPass(memory, position, piece, unsafe, reserved, reserved);
 }
+
+}  // namespace vintorla

@@ -3,6 +3,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 struct SearchMemory;
 
 /*
@@ -19,3 +21,5 @@ struct SearchMemory;
  */
 void computeColumnHazards(SearchMemory& memory, const Position& position, Side piece, UnsafeColumns& unsafe,
                           ReservedColumns& reserved);
+
+}  // namespace vintorla

@@ -4,6 +4,8 @@
 #include "opponent/search_memory.h"
 #include "opponent/winning_column.h"
 
+namespace vintorla {
+
 namespace {
 
 // The landing squares once a piece has landed on `square`: the one above it
@@ -46,3 +48,5 @@ std::optional<Column> findDoubleThreatColumn(SearchMemory& memory, const Positio
     }
     return std::nullopt;
 }
+
+}  // namespace vintorla

@@ -4,6 +4,8 @@
 #include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
 
+namespace vintorla {
+
 std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, Side piece,
                                            const UnsafeColumns& unsafe) {
     const Side opponentPiece = other(piece);
@@ -26,3 +28,5 @@ std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position&
     }
     return std::nullopt;
 }
+
+}  // namespace vintorla

@@ -5,6 +5,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 struct SearchMemory;
 
 // Tries each move m of the piece that threatens an immediate win w; after
@@ -14,3 +16,5 @@ struct SearchMemory;
 // position and unsafe are only read.
 std::optional<Column> findForcingStackMove(SearchMemory& memory, const Position& position, Side piece,
                                            const UnsafeColumns& unsafe);
+
+}  // namespace vintorla

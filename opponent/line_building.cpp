@@ -5,6 +5,8 @@
 
 #include "opponent/search_memory.h"
 
+namespace vintorla {
+
 namespace {
 
 // The cells from which a line of four runs on the board with step d (up,
@@ -110,3 +112,5 @@ std::optional<Column> findLineBuildingColumn(const Position& position, Side piec
     if (choice == 0) return std::nullopt;
     return choice;
 }
+
+}  // namespace vintorla

@@ -6,6 +6,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 inline constexpr int MIDDLE_HEIGHT = 3;
 
 // The choice, or none. Prefers the centre and columns whose height is near
@@ -13,3 +15,5 @@ inline constexpr int MIDDLE_HEIGHT = 3;
 // for Side::Human. Reads its arguments only.
 std::optional<Column> findLineBuildingColumn(const Position& position, Side piece, const UnsafeColumns& unsafe,
                                              const ReservedColumns& reserved);
+
+}  // namespace vintorla

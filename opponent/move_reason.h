@@ -3,6 +3,8 @@
 // are each a step for either side (its own or the human's), one reason.
 #pragma once
 
+namespace vintorla {
+
 enum class Reason {
     Wins,                // its own four
     BlocksFour,          // the human's four
@@ -16,3 +18,5 @@ enum class Reason {
     Random,              // nothing stood out: the seed file's draw
 };
 inline constexpr int REASON_COUNT = static_cast<int>(Reason::Random) + 1;
+
+}  // namespace vintorla

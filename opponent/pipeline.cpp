@@ -15,6 +15,8 @@
 #include "opponent/stacked_threat.h"
 #include "opponent/winning_column.h"
 
+namespace vintorla {
+
 namespace {
 
 enum class Search {
@@ -179,3 +181,5 @@ Reason reasonOf(MoveStep choosingStep) {
     }
     return Reason::Random;
 }
+
+}  // namespace vintorla

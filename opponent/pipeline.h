@@ -10,6 +10,8 @@
 #include "opponent/move_reason.h"
 #include "opponent/side_state.h"
 
+namespace vintorla {
+
 // For a side whose level is at least 1, on a board that is not full: a
 // column 1..7 with room, or nothing when no step chooses one and the side's
 // random source draws none (which the game's does only when it has ended
@@ -55,3 +57,5 @@ std::optional<Column> chooseComputerMoveExplained(const Position& position, Side
 // The reason --why gives for a move by the step that chose its column: its
 // row's own; the random column's when no step chose.
 Reason reasonOf(MoveStep choosingStep);
+
+}  // namespace vintorla

@@ -8,6 +8,8 @@
 #include "board/board.h"
 #include "board/four_in_row.h"
 
+namespace vintorla {
+
 /*
  * knownStackColumns  columns in which a stacked threat has been recorded,
  *                    filled in order, 0 = a free entry; never emptied. A
@@ -57,3 +59,5 @@ template <typename Meaning>
 std::int32_t& flagOf(ColumnFlags<Meaning>& flags, int column) {
     return flags[static_cast<std::size_t>(column)];
 }
+
+}  // namespace vintorla

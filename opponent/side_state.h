@@ -9,6 +9,8 @@
 #include "board/board.h"
 #include "opponent/search_memory.h"
 
+namespace vintorla {
+
 struct SideState;
 
 // The last step, when no search has chosen: a column drawn by whoever keeps
@@ -53,3 +55,5 @@ inline void clearColumnFlags(SideState& side, int column) {
     side.unsafeColumns[static_cast<std::size_t>(column)] = 0;
     side.reservedColumns[static_cast<std::size_t>(column)] = 0;
 }
+
+}  // namespace vintorla

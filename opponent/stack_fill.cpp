@@ -4,6 +4,8 @@
 #include "opponent/column_hazards.h"
 #include "opponent/search_memory.h"
 
+namespace vintorla {
+
 std::optional<Column> findStackFillColumn(SearchMemory& memory, const Position& position,
                                           const UnsafeColumns& unsafe) {
     for (int c = 1; c <= BOARD_COLUMNS; ++c) {
@@ -36,3 +38,5 @@ std::optional<Column> findStackFillColumn(SearchMemory& memory, const Position& 
     }
     return std::nullopt;
 }
+
+}  // namespace vintorla

@@ -5,6 +5,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 struct SearchMemory;
 
 // Only the first column (not nearly full, not unsafe) holding a stacked
@@ -14,3 +16,5 @@ struct SearchMemory;
 // position and unsafe are only read.
 std::optional<Column> findStackFillColumn(SearchMemory& memory, const Position& position,
                                           const UnsafeColumns& unsafe);
+
+}  // namespace vintorla

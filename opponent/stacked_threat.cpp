@@ -5,6 +5,8 @@
 #include "board/four_in_row.h"
 #include "opponent/search_memory.h"
 
+namespace vintorla {
+
 namespace {
 
 bool isKnownStackColumn(const SearchMemory& memory, int c) {
@@ -101,3 +103,5 @@ std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position
     }
     return std::nullopt;
 }
+
+}  // namespace vintorla

@@ -6,6 +6,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 struct SearchMemory;
 
 // What the search does with stacked threats that stand already.
@@ -19,3 +21,5 @@ enum class StackedThreatMode {
 // Reads the position and unsafe only.
 std::optional<Column> findStackedThreatMove(SearchMemory& memory, const Position& position, Side piece,
                                             const UnsafeColumns& unsafe, StackedThreatMode mode);
+
+}  // namespace vintorla

@@ -3,6 +3,8 @@
 #include "board/four_in_row.h"
 #include "opponent/search_memory.h"
 
+namespace vintorla {
+
 std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& position, Side piece) {
     // The side's cells stand in for the scratch board; any line of four
     // anywhere on it counts.
@@ -11,3 +13,5 @@ std::optional<Column> findWinningColumn(SearchMemory& memory, const Position& po
     if (found == 0) return std::nullopt;
     return found;
 }
+
+}  // namespace vintorla

@@ -6,6 +6,8 @@
 #include "board/board.h"
 #include "board/four_in_row.h"
 
+namespace vintorla {
+
 struct SearchMemory;
 
 // The winning column, or none. Reads the position only (the memory only for
@@ -37,3 +39,5 @@ inline Column firstWinningColumn(CellMask own, CellMask wins, CellMask landing) 
     }
     return 0;
 }
+
+}  // namespace vintorla

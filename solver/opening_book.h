@@ -4,4 +4,8 @@
 
 #include <string_view>
 
+namespace vintorla {
+
 std::string_view openingBookText();
+
+}  // namespace vintorla

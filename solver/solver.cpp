@@ -4,6 +4,8 @@
 #include <bit>
 #include <charconv>
 
+namespace vintorla {
+
 namespace {
 
 using Mask = std::uint64_t;
@@ -307,3 +309,5 @@ ColumnScores columnScores(Solver& solver, const SolverPosition& position) {
     }
     return scores;
 }
+
+}  // namespace vintorla

@@ -15,6 +15,8 @@
 
 #include "board/board.h"
 
+namespace vintorla {
+
 /*
  * A position as two masks, one bit per cell, in the cell-mask layout of
  * board/board.h: bit 7 * (c - 1) + (r - 1) for cell (r, c), the seventh bit
@@ -148,3 +150,5 @@ using ColumnScores = std::array<int, BOARD_COLUMNS + 1>;  // [1] to [7]; [0] unu
 // Every column's score. Precondition: the game is not over; a full board
 // gives FULL_COLUMN for all.
 ColumnScores columnScores(Solver& solver, const SolverPosition& position);
+
+}  // namespace vintorla

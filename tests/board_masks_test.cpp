@@ -8,6 +8,8 @@
 #include "board/four_in_row.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 struct Generator {

@@ -5,6 +5,8 @@
 #include "game/board_text.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 std::string drawn(const Position& board, const MarkerRow& markers) {

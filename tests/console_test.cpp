@@ -3,6 +3,8 @@
 #include "console/console.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 // What one unarmed read gave: a value, or the failure shown by the report.

@@ -10,6 +10,8 @@
 #include "console/console.h"
 #include "game/dialogue.h"
 
+using namespace vintorla;
+
 namespace {
 
 std::size_t leadingBlanks(std::string_view text) {

@@ -5,6 +5,8 @@
 #include "game/dialogue.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 // The start-up screens as written before the pause.

@@ -17,6 +17,8 @@
 #include "solver/solver.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 std::atomic<long> allocations{0};
 }

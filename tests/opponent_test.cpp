@@ -5,6 +5,8 @@
 #include "opponent/winning_column.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 struct WinCase {

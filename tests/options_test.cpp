@@ -9,6 +9,8 @@
 #include "game/random_column.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 struct Answer {

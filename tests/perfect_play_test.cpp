@@ -11,6 +11,8 @@
 #include "solver/opening_book.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 constexpr const char* DRAWN_GAME = "267532356553335377675616747622211211444414";

@@ -11,6 +11,8 @@
 #include "game/random_column.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 const std::string NAME(SEED_FILE_NAME);

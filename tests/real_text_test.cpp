@@ -6,6 +6,8 @@
 #include "console/real_text.h"
 #include "game/random_column.h"
 
+using namespace vintorla;
+
 namespace {
 
 std::string field(float value) {

@@ -19,6 +19,8 @@
 #include "game/replay.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 
 #include "game/record.h"
 
+using namespace vintorla;
+
 namespace {
 
 // A whole level-1 game the human wins: 7 moves, the human opening.

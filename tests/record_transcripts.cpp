@@ -12,6 +12,8 @@
 
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include "opponent/stacked_threat.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 constexpr std::optional<Column> NONE = std::nullopt;

@@ -30,6 +30,8 @@
 
 #include "game/run.h"
 
+using namespace vintorla;
+
 extern "C" {
 int __real_openat(int directory, const char* name, int flags, ...);
 ssize_t __real_write(int fd, const void* data, std::size_t size);

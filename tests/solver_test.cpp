@@ -12,6 +12,8 @@
 #include "solver/solver.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 std::string scoresText(const ColumnScores& scores) {

@@ -19,6 +19,8 @@
 
 #include "solver/opening_book.h"
 
+using namespace vintorla;
+
 ScratchDirectory::ScratchDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vintorla-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -11,6 +11,8 @@
 #include "game/run.h"
 #include "solver/solver.h"
 
+using namespace vintorla;
+
 // A fresh directory under the system's temporary directory, removed with its
 // files afterwards; the game's seed file is opened inside it.
 class ScratchDirectory {

@@ -23,6 +23,8 @@
 #include "game/dialogue.h"
 #include "tests/support.h"
 
+using namespace vintorla;
+
 namespace {
 
 namespace fs = std::filesystem;

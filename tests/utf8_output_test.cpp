@@ -9,6 +9,8 @@
 
 #include "console/utf8_output.h"
 
+using namespace vintorla;
+
 namespace {
 
 // glibc's own conversion, the reference for every byte.

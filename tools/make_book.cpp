@@ -20,6 +20,8 @@
 
 #include "solver/solver.h"
 
+using namespace vintorla;
+
 namespace {
 
 struct Entry {

@@ -56,6 +56,7 @@ EM_JS(void, giveRecordAnswer, (const char* json, int length), {
     Module.vintorlaRecordOut = JSON.parse(new TextDecoder().decode(HEAPU8.subarray(json, json + length)));
 });
 
+namespace vintorla {
 namespace {
 
 // The game's standard output: bytes collected until the game flushes.
@@ -363,6 +364,9 @@ PageListener pageListener(pageOutput);
 Run theRun;  // all state lives for the whole run
 
 }  // namespace
+}  // namespace vintorla
+
+using namespace vintorla;
 
 // The record line in Module.vintorlaRecordIn read, its answer put in
 // Module.vintorlaRecordOut (see writeRecordOf).

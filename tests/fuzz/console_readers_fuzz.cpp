@@ -9,6 +9,8 @@
 
 #include "console/console.h"
 
+using namespace vintorla;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const unsigned choices = data[0];

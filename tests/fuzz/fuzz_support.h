@@ -11,6 +11,8 @@
 
 #include "game/random_column.h"
 
+using namespace vintorla;
+
 // The seed file's name as the system calls want it.
 inline const char* seedFileName() {
     static const std::string name(SEED_FILE_NAME);

@@ -12,6 +12,8 @@
 
 #include "game/record.h"
 
+using namespace vintorla;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto parsed = parseRecordOrLink(text);

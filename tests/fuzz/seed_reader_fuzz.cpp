@@ -21,6 +21,8 @@
 #include "console/seed_channel.h"
 #include "fuzz_support.h"
 
+using namespace vintorla;
+
 namespace {
 
 struct Channel {

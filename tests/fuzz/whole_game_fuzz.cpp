@@ -13,6 +13,8 @@
 #include "game/events.h"
 #include "game/run.h"
 
+using namespace vintorla;
+
 namespace {
 
 const std::array<const char*, 8> SEED_FILES = {

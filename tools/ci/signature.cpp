@@ -28,6 +28,8 @@
 #include "game/random_column.h"
 #include "tools/lib/scripted_player.h"
 
+using namespace vintorla;
+
 namespace {
 
 namespace fs = std::filesystem;

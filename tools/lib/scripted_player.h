@@ -15,6 +15,8 @@
 #include "opponent/search_memory.h"
 #include "opponent/winning_column.h"
 
+using namespace vintorla;
+
 // A small fixed generator, so that every tool run plays the same games.
 class MoveGenerator {
 public:

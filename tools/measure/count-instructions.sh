@@ -31,9 +31,9 @@ measure() {  # label binary
   printf '%-24s %12s instructions, whole run\n' "$1" "$(grep -E '^summary:' "$play/callgrind.out" | awk '{print $2}')"
   local part count
   for part in "${PARTS[@]}"; do
-    # Lines read "  1,234,567 (12.34%)  file:name(arguments) [object]".
+    # Lines read "  1,234,567 (12.34%)  file:vintorla::name(arguments) [object]".
     count=$(awk -v name="$part" '
-        { line = $0; sub(/^ *[0-9,]+ +\([^)]*\) +/, "", line); sub(/^[^:]*:/, "", line)
+        { line = $0; sub(/^ *[0-9,]+ +\([^)]*\) +/, "", line); sub(/^[^:]*:/, "", line); sub(/^vintorla::/, "", line)
           if (index(line, name "(") == 1) { gsub(",", "", $1); total += $1; found = 1 } }
         END { if (found) print total; else print "-" }' "$play/inclusive")
     printf '%-24s %12s   %s\n' "" "$count" "$part"

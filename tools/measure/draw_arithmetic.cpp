@@ -31,6 +31,8 @@
 #define CAN_COMPARE_FORMATS 1
 #endif
 
+using namespace vintorla;
+
 namespace {
 
 // Every single s with 0 <= s < 1 is one of these bit patterns, in order.

@@ -17,6 +17,8 @@
 #include "game/random_column.h"
 #include "tools/lib/scripted_player.h"
 
+using namespace vintorla;
+
 namespace {
 
 // The seed file, rewritten whenever the random fallback is reached, lives in

@@ -22,6 +22,8 @@
 
 #include "game/run.h"
 
+using namespace vintorla;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

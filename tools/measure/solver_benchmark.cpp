@@ -28,6 +28,8 @@
 #include "solver/solver.h"
 #include "tools/lib/scripted_player.h"
 
+using namespace vintorla;
+
 namespace {
 
 Run theRun;

@@ -19,6 +19,8 @@
 #include "game/random_column.h"
 #include "tools/lib/scripted_player.h"
 
+using namespace vintorla;
+
 namespace {
 
 struct Tally {

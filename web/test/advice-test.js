@@ -18,7 +18,6 @@ const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
   testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM', 'SCREENS_DIR']);
-const WAIT_MS = 30000;
 const WHOLE_RUN_MS = 900000;
 const AXE = require.resolve('axe-core/axe.min.js');
 
@@ -377,4 +376,4 @@ for (const viewport of SIZES) {
 // ---- running ----
 
 fs.mkdirSync(screensDir, { recursive: true });
-runTestsOrSay('advice tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
+runTestsOrSay('advice tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });

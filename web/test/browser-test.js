@@ -13,13 +13,13 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  clickAnswer, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd, withPage,
+  WAIT_MS, clickAnswer, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd,
+  withPage,
 } = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
   testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM']);
-const WAIT_MS = 20000;          // one wait for the page
-const WHOLE_RUN_MS = 600000;    // everything, browser start included
+const WHOLE_RUN_MS = 600000;  // everything, browser start included
 
 // The transcripts that must be among those typed.
 const REQUIRED = [
@@ -455,4 +455,4 @@ for (const c of KEY_CASES) {
 
 // ---- running ----
 
-runTestsOrSay('browser tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
+runTestsOrSay('browser tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });

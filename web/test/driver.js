@@ -6,7 +6,11 @@ const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('../tools/serve.js');
-const { compareRun, runResult } = require('./runs.js');
+const { NATIVE_MS, compareRun, runResult } = require('./runs.js');
+
+// How long one wait for the page may last before its test fails, in every
+// browser test: far more than a slow machine needs.
+const WAIT_MS = 30000;
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -155,7 +159,7 @@ function testList() {
 // against the site served from 127.0.0.1, one line each and a closing
 // "N passed, N failed, N skipped"; exits 1 when any failed.
 // VINTORLA_WEB_TESTS: a pattern, to run only the tests whose names match.
-async function runTests(label, tests, { siteDir, artifactsDir, waitMs, wholeRunMs }) {
+async function runTests(label, tests, { siteDir, artifactsDir, waitMs = WAIT_MS, wholeRunMs }) {
   fs.mkdirSync(artifactsDir, { recursive: true });
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -243,7 +247,7 @@ const BOARD_SIZES = [
 ];
 
 module.exports = {
-  BOARD_SIZES,
+  BOARD_SIZES, NATIVE_MS, WAIT_MS,
   clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
   typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 };

@@ -14,7 +14,6 @@ const { compareRun, runResult, runsFrom } = require('./runs.js');
 
 const [siteDir, transcriptsDir, artifactsDir] =
   testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR']);
-const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 180000;
 // A whole game from no seed file, which a fresh browser profile has.
 const GAME = 'computer-wins';
@@ -82,4 +81,4 @@ test('once visited, the page loads and plays a whole game offline', async (env) 
   }),
 }));
 
-runTestsOrSay('offline tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
+runTestsOrSay('offline tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });

@@ -20,7 +20,6 @@ const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram, screensDir] =
   testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM', 'SCREENS_DIR']);
-const WAIT_MS = 30000;
 const WHOLE_RUN_MS = 600000;
 const AXE = require.resolve('axe-core/axe.min.js');
 
@@ -586,4 +585,4 @@ for (const c of LEAVING_CASES) {
 // ---- running ----
 
 fs.mkdirSync(screensDir, { recursive: true });
-runTestsOrSay('page tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
+runTestsOrSay('page tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });

@@ -15,13 +15,12 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const { runTestsOrSay, settledScreen, testArguments, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const { NATIVE_MS, runTestsOrSay, settledScreen, testArguments, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
   testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM']);
-const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 600000;
 
 const { loadTranscript, runNative } = runsFrom({ transcriptsDir, scratchDir: artifactsDir, nativeProgram });
@@ -32,7 +31,7 @@ function nativeRecord(input, seed, args = []) {
   const dir = fs.mkdtempSync(path.join(artifactsDir, 'record-'));
   try {
     if (seed !== null) fs.writeFileSync(path.join(dir, SEED_FILE_NAME), seed);
-    const run = childProcess.spawnSync(nativeProgram, [...args, '--record', 'games.txt'], { cwd: dir, input, timeout: WAIT_MS });
+    const run = childProcess.spawnSync(nativeProgram, [...args, '--record', 'games.txt'], { cwd: dir, input, timeout: NATIVE_MS });
     if (run.error) throw run.error;
     const file = path.join(dir, 'games.txt');
     const text = fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';
@@ -509,4 +508,4 @@ for (const viewport of SIZES) {
   });
 }
 
-runTestsOrSay('record tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
+runTestsOrSay('record tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });

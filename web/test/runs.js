@@ -8,6 +8,7 @@ const path = require('path');
 const childProcess = require('child_process');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
+// How long one run of the native game may last.
 const NATIVE_MS = 20000;
 
 function readIfThere(file) {
@@ -116,4 +117,4 @@ function eventNames(enumName) {
   });
 }
 
-module.exports = { asStored, compareRun, cp437, eventNames, runResult, runsFrom };
+module.exports = { NATIVE_MS, asStored, compareRun, cp437, eventNames, runResult, runsFrom };

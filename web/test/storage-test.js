@@ -12,13 +12,12 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { launchBrowser, runTestsOrSay, testArguments, testList, typeKeys, typeTwoGames } = require('./driver.js');
+const { WAIT_MS, launchBrowser, runTestsOrSay, testArguments, testList, typeKeys, typeTwoGames } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
   testArguments(__filename, ['SITE_DIR', 'TRANSCRIPTS_DIR', 'ARTIFACTS_DIR', 'NATIVE_PROGRAM']);
-const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 300000;
 const POLL_MS = 5;
 
@@ -246,4 +245,4 @@ for (const c of REFUSALS) {
   });
 }
 
-runTestsOrSay('storage tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
+runTestsOrSay('storage tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });

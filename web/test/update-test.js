@@ -16,7 +16,6 @@ const { runTestsOrSay, testArguments, testList, typeKeys } = require('./driver.j
 const { serve } = require('../tools/serve.js');
 
 const [siteDir, stageDir, artifactsDir] = testArguments(__filename, ['SITE_DIR', 'STAGE_DIR', 'ARTIFACTS_DIR']);
-const WAIT_MS = 20000;
 const WHOLE_RUN_MS = 240000;
 // How long a page is watched for a reload of its own.
 const WATCH_MS = 1500;
@@ -153,4 +152,4 @@ for (const c of MOMENTS) {
   });
 }
 
-runTestsOrSay('update tests', tests, { siteDir, artifactsDir, waitMs: WAIT_MS, wholeRunMs: WHOLE_RUN_MS });
+runTestsOrSay('update tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });
