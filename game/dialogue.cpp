@@ -105,6 +105,7 @@ constexpr bool inEnumOrder() {
     return true;
 }
 static_assert(inEnumOrder(), "the languages' rows must follow the enum's order");
+static_assert(LANGUAGES.size() == LANGUAGE_COUNT, "one row for every language");
 
 }  // namespace
 

@@ -15,6 +15,8 @@
 namespace vintorla {
 
 enum class Language { Catalan, English };
+// How many there are: each table of words per language is held to it.
+inline constexpr std::size_t LANGUAGE_COUNT = 2;
 
 // The levels the menu offers, 1 to HIGHEST_LEVEL, one line each in every
 // table (the compiler holds the two to each other); the computer's move

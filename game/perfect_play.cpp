@@ -1,5 +1,6 @@
 #include "game/perfect_play.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <istream>
@@ -114,11 +115,18 @@ constexpr AnalysisWords ENGLISH_WORDS = {
     "The game was played perfectly.",
 };
 
+// By the language's place: a language without words of its own here is
+// refused when the game is compiled, never said in another's.
+constexpr std::array<AnalysisWords, LANGUAGE_COUNT> ANALYSIS_WORDS = {CATALAN_WORDS, ENGLISH_WORDS};
+static_assert(std::none_of(ANALYSIS_WORDS.begin(), ANALYSIS_WORDS.end(),
+                           [](const AnalysisWords& words) { return words.you.empty(); }),
+              "every language has the review's words");
+
 }  // namespace
 
 void writeAnalysis(const GameRecord& record, Language language, ScoresBefore scoresBefore, void* context,
                    std::ostream& output) {
-    const AnalysisWords& says = language == Language::English ? ENGLISH_WORDS : CATALAN_WORDS;
+    const AnalysisWords& says = ANALYSIS_WORDS[static_cast<std::size_t>(language)];
     std::array<std::size_t, 2> firstMistake{};  // 1-based move, 0 none; [0] the human's
     for (std::size_t i = 0; i < record.moveCount; ++i) {
         const ColumnScores scores = scoresBefore(context, record, i);
