@@ -19,6 +19,12 @@ export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Our prefix's server only; it would linger a few seconds after the last run.
 trap '"$(wine_server)" -k 2>/dev/null || true' EXIT
 rm -rf "$WINEPREFIX"
+# The prefix's server started first and kept running until the trap ends
+# it: a server that exits between two runs can drop a run that connects to
+# it just then ("recvmsg: Connection reset by peer"), likelier on a slow
+# machine.
+mkdir -p "$WINEPREFIX"
+"$(wine_server)" -p
 
 failed=0
 # Every case with the .exe, through wine, as the native and ARM64 programs
