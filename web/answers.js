@@ -1,6 +1,8 @@
 // The answers a tap can give: the buttons of the question the game asks,
 // placed under the text screen's columns or beside the board; a tap taken
 // once per question; and the page's own question before a game is lost.
+import { decode } from './line-discipline.js';
+
 // A second tap this soon after one taken is the same tap (a double tap),
 // even when the game has asked again in between. Keys are never doubled
 // so: a player pressing Enter twice means it.
@@ -84,12 +86,38 @@ function placeUnder(pad, buttons, { question, words }, size) {
   pad.style.height = `${rows * rowStep}px`;
 }
 
-export function createPad(pad) {
+// A text of the game's event, one character per code page 437 byte, as
+// the page shows it.
+const shownText = (text) => decode(Array.from(text, (ch) => ch.charCodeAt(0)));
+
+// What the game said when it asked (web/main.cpp): its question and, at
+// the level menu, the levels' names; null when it said nothing.
+function askedWords(event) {
+  if (!event || event.text === undefined) return null;
+  return { text: shownText(event.text), choices: (event.choices || []).map(shownText) };
+}
+
+// Where the keyboard goes once the question has changed, when it was on
+// the answers: beside the board the board takes the columns and the end
+// has its own button; else the first answer shown.
+function nextFocus(question, besideBoard, buttons, { board, again }) {
+  const shown = (element) => element && !element.hidden && !element.closest('[hidden], [inert]');
+  if (besideBoard && question === 'columns' && shown(board)) return board;
+  if (besideBoard && question === 'end' && shown(again)) return again;
+  return buttons.find((button) => !button.hidden) || null;
+}
+
+// `elements`: the board and the end's button, where the keyboard goes
+// beside the board.
+export function createPad(pad, elements = {}) {
   const buttons = Array.from(pad.querySelectorAll('button'));
   const enterButton = buttons.find((button) => button.dataset.line === '');
   const yesButton = buttons.find((button) => button.dataset.answer === 'yes');
+  const levelButtons = buttons.filter((button) => /^[1-4]$/.test(button.dataset.line));
+  const askedLine = pad.querySelector('#asked');
   let question = 'enter';
   let words = null;
+  let asked = null;
 
   function placeBeside() {
     for (const button of buttons) button.removeAttribute('style');
@@ -112,10 +140,26 @@ export function createPad(pad) {
       if (size === null) placeBeside();
       else placeUnder(pad, buttons, { question, words }, size);
     },
-    set(next, { besideBoard }) {
+    // `event`: the game's ask event, whose words are shown beside the
+    // board; none given keeps those of the question shown.
+    set(next, { besideBoard, event }) {
+      if (event !== undefined) asked = askedWords(event);
+      const changed = next !== question;
       question = next;
-      const focusedButton = buttons.find((button) => button === document.activeElement);
+      const active = document.activeElement;
+      const focusedButton = buttons.find((button) => button === active);
+      const onAnswers = focusedButton !== undefined || (active !== null && active === elements.board) ||
+        (active !== null && active === elements.again);
       enterButton.textContent = next === 'end' ? words.enterAgain : words.enterStart;
+      // The question in the game's words, and the levels by their names,
+      // where the text screen that writes them is not in view.
+      const said = besideBoard ? asked : null;
+      askedLine.textContent = said ? said.text : '';
+      askedLine.hidden = !said;
+      for (const [i, button] of levelButtons.entries()) {
+        button.textContent = said && said.choices[i] ? said.choices[i] : button.dataset.line;
+      }
+      pad.dataset.question = next;
       for (const button of buttons) {
         const line = button.dataset.line;
         // Beside the board the board takes the columns, and the end has
@@ -124,10 +168,13 @@ export function createPad(pad) {
         button.hidden = !SHOWN[next](line, words.yes) || boardHas;
       }
       this.place(placing);
-      // A keyboard user on a button that has gone stays among the buttons.
-      if (focusedButton && focusedButton.hidden) {
-        const first = buttons.find((button) => !button.hidden);
-        if (first) first.focus();
+      // A keyboard user on the answers stays on them when the one they
+      // were on has gone; beside the board each new question takes them to
+      // where it is answered, the board itself at the column question.
+      const gone = focusedButton ? focusedButton.hidden : active === elements.again;
+      if (onAnswers && (gone || (besideBoard && changed))) {
+        const target = nextFocus(next, besideBoard, buttons, elements);
+        if (target && target !== active) target.focus();
       }
     },
     onTap(send) {

@@ -15,7 +15,7 @@ const ASKED = { pause: 'enter', level: 'level', firstMove: 'yesno', column: 'col
 const ON_EVENT = {
   ask(page, run, event) {
     if (!Object.hasOwn(ASKED, event.question)) throw new Error(`the game asks a question the page does not know: ${event.question}`);
-    page.setQuestion(ASKED[event.question]);
+    page.setQuestion(ASKED[event.question], event);
     page.gate.open();
   },
   drop: (page, run, event) => page.board.drop(event),

@@ -35,10 +35,16 @@ export function makeToggles(group, choose) {
   });
 }
 
+// On a touch screen the page says "tap" where a keyboard's page says
+// "press Enter": the language's touch words over its own.
+function fitted(words, touch) {
+  return touch ? { ...words, ...words.touch, texts: { ...words.texts, ...words.touch.texts } } : words;
+}
+
 // The document in `code`: its lang, the texts and labels marked for it,
-// and which toggle is pressed.
-export function show(code) {
-  const words = wordsIn(code);
+// and which toggle is pressed; `touch`: the words for a touch screen.
+export function show(code, { touch = false } = {}) {
+  const words = fitted(wordsIn(code), touch);
   document.documentElement.lang = code;
   for (const element of document.querySelectorAll('[data-words]')) {
     element.textContent = words.texts[element.dataset.words];

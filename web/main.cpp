@@ -13,6 +13,7 @@
 #include <ostream>
 #include <streambuf>
 
+#include "game/dialogue.h"
 #include "game/options.h"
 #include "game/record.h"
 #include "game/recorder.h"
@@ -274,11 +275,20 @@ public:
     // Before any draw: the content the game starts from.
     void begin(Run& run) {
         game_ = &run.game;
+        says_ = &dialogueIn(run.settings.language);
         recordable_ = takeSeedContent(run.channel, recorder_.record()) == SeedTaken::Taken;
         recorder_.begin(run.game);
     }
 
-    void asked(Question question) override { tell(eventOf(start(), "ask").field("question", nameOf(question))); }
+    // With the question's words as the game writes them, so that the page
+    // can show the question where the text screen is not in view: the
+    // menu's heading and its levels, the first-move question, the column
+    // prompt. The pause asks in no words.
+    void asked(Question question) override {
+        EventText& json = eventOf(start(), "ask").field("question", nameOf(question));
+        if (says_ != nullptr) wordsOf(json, question, *says_);
+        tell(json);
+    }
     void dropped(Side side, Column column, int row) override {
         recorder_.dropped(side, column, row);
         tell(eventOf(start(), "drop").field("side", nameOf(side)).field("column", column).field("row", row));
@@ -300,6 +310,26 @@ public:
 private:
     EventText& start() { return event_.reset(); }
 
+    // A line of the dialogue without the blanks that centre it on the
+    // text screen.
+    static std::string_view unindented(std::string_view line) {
+        const std::size_t first = line.find_first_not_of(' ');
+        return first == std::string_view::npos ? std::string_view{} : line.substr(first);
+    }
+
+    static void wordsOf(EventText& json, Question question, const Dialogue& says) {
+        switch (question) {
+        case Question::Pause: return;
+        case Question::Level:
+            json.field("text", unindented(says.levelHeading)).key("choices").open('[');
+            for (const std::string_view level : says.levels) json.text(unindented(level));
+            json.close(']');
+            return;
+        case Question::FirstMove: json.field("text", says.firstMoveQuestion); return;
+        case Question::ColumnNumber: json.field("text", says.columnPrompt); return;
+        }
+    }
+
     void tell(EventText& json) {
         output_.pubsync();
         const std::string_view text = json.close('}').view();
@@ -308,6 +338,7 @@ private:
 
     std::streambuf& output_;
     const GameState* game_ = nullptr;
+    const Dialogue* says_ = nullptr;
     GameRecorder recorder_;
     bool recordable_ = false;
     RecordLine line_{};

@@ -22,11 +22,11 @@ const byId = (id) => document.getElementById(id);
 const coarsePointer = window.matchMedia('(pointer: coarse)').matches;
 let code = language.stored();
 language.makeToggles(byId('language'), chooseLanguage);
-let words = language.show(code);
+let words = language.show(code, { touch: coarsePointer });
 
 const elements = { main: document.querySelector('main'), boardElement: byId('board'), adviceRow: byId('advice'), hintButton: byId('hint') };
 const gate = createGate();
-const pad = createPad(byId('columns'));
+const pad = createPad(byId('columns'), { board: byId('board'), again: byId('again') });
 const screen = createScreen(elements, { pad, words: () => words });
 const { term } = screen;
 const keysToTerminal = () => { if (!coarsePointer && screen.textShown()) term.focus(); };
@@ -43,8 +43,9 @@ function askBeforeLeaving(event) {
   event.returnValue = '';
 }
 
-function setQuestion(next) {
-  pad.set(next, { besideBoard: !screen.textShown() });
+// `event`: the game's ask event, null for the page's own questions.
+function setQuestion(next, event = null) {
+  pad.set(next, { besideBoard: !screen.textShown(), event });
   board.setTappable(next === 'columns');
   if (next === 'enter' || next === 'end') window.removeEventListener('beforeunload', askBeforeLeaving);
   else window.addEventListener('beforeunload', askBeforeLeaving);
@@ -72,7 +73,7 @@ const midGame = () => runner.current() !== null && runner.current().status === n
 
 // The page in the chosen language: its words, its labels, the answers.
 function showLanguage() {
-  words = language.show(code);
+  words = language.show(code, { touch: coarsePointer });
   for (const part of [pad, board, advice]) part.setWords(words);
   records.showWords();
   Terminal.strings.promptLabel = words.promptLabel;
@@ -114,7 +115,15 @@ pad.onTap((line, event) => {
   tap(line, event.detail > 0);
   if (event.detail > 0) keysToTerminal();
 });
-byId('again').addEventListener('click', (event) => { if (event.detail <= 1) tap('', event.detail > 0); });
+// Another game from the end's button answers the title itself: the text
+// screen shows the title as always, and the player's first question is the
+// level.
+byId('again').addEventListener('click', (event) => {
+  if (event.detail > 1 || (runner.current() !== null && runner.current().status === null)) return;
+  if (!gate.take(event.detail > 0)) return;
+  runner.start({ keys: [{ at: null, data: '\r' }] });
+  if (event.detail > 0) keysToTerminal();
+});
 
 // For tests and for anyone curious, from the browser's console.
 window.vintorla = {

@@ -39,6 +39,16 @@ export const WORDS = {
     enterStart: 'Retorn: comença',
     enterAgain: 'Retorn: una altra partida',
     ended: "La partida s'ha acabat. Prem Retorn o el botó per començar-ne una altra.",
+    // On a touch screen, where no Enter is pressed: put over those above.
+    touch: {
+      texts: {
+        howStart: 'A la portada, toca el botó per començar.',
+        howBoard: "Al tauler, les teues fitxes són els cercles grocs i les de l'ordinador els rombes rojos. Toca una columna per tirar-hi.",
+      },
+      enterStart: 'Toca per començar',
+      enterAgain: 'Toca per a una altra partida',
+      ended: "La partida s'ha acabat. Toca el botó per començar-ne una altra.",
+    },
     notLoaded: "No s'ha pogut carregar el joc: ",
     markColumn: 'columna',
     // The view toggle names the view it brings.
@@ -139,6 +149,15 @@ export const WORDS = {
     enterStart: 'Enter: start',
     enterAgain: 'Enter: another game',
     ended: 'The game is over. Press Enter or the button to start another.',
+    touch: {
+      texts: {
+        howStart: 'At the title, tap the button to begin.',
+        howBoard: "On the board your pieces are the yellow circles and the computer's the red diamonds. Tap a column to play it.",
+      },
+      enterStart: 'Tap to start',
+      enterAgain: 'Tap for another game',
+      ended: 'The game is over. Tap the button to start another.',
+    },
     notLoaded: 'The game could not be loaded: ',
     markColumn: 'column',
     showText: 'Text screen',

@@ -32,6 +32,8 @@ timeout --kill-after=10 900 node "$top/web/test/board-test.js" \
 timeout --kill-after=10 900 node "$top/web/test/advice-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
   "$top/build/web/screens" || status=1
+timeout --kill-after=10 600 node "$top/web/test/answers-test.js" \
+  "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
 timeout --kill-after=10 900 node "$top/web/test/record-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
 timeout --kill-after=10 300 node "$top/web/test/server-test.js" "$site" "$artifacts" || status=1
