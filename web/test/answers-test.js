@@ -180,7 +180,7 @@ for (const viewport of [PHONE, BOARD_SIZES[5]]) {
       await page.click('#again');
       await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
       const question = await page.evaluate(() => window.vintorla.question());
-      if (question !== 'level') faults.push(`after "Una altra partida" the game asks ${question}, not the level`);
+      if (question !== 'level') return [...faults, `after "Una altra partida" the game asks ${question}, not the level`];
       const lines = await screenLines(page);
       if (!lines.includes('VINTORLA MELVOR 1.0') || !lines.includes('NIVELL DE DIFICULTAT:')) {
         faults.push(`the text screen does not show the title and then the menu: ${JSON.stringify(lines.filter((l) => l !== ''))}`);
