@@ -148,8 +148,7 @@ export function createPad(pad, elements = {}) {
       question = next;
       const active = document.activeElement;
       const focusedButton = buttons.find((button) => button === active);
-      const onAnswers = focusedButton !== undefined || (active !== null && active === elements.board) ||
-        (active !== null && active === elements.again);
+      const onAnswers = focusedButton !== undefined || (active !== null && [elements.board, elements.again].includes(active));
       enterButton.textContent = next === 'end' ? words.enterAgain : words.enterStart;
       // The question in the game's words, and the levels by their names,
       // where the text screen that writes them is not in view.

@@ -96,19 +96,24 @@ const { tests, test } = testList();
 // Beside the board every question is in view in the game's words (the
 // same as the text screen's lines), the levels as the buttons' labels;
 // the buttons still type what the game reads.
-const QUESTIONS = [
-  {
-    lang: 'ca', viewport: PHONE, yes: 'sí',
+const SAID = {
+  ca: {
+    yes: 'sí',
     level: { asked: 'NIVELL DE DIFICULTAT:', buttons: ['1.-Nene de mamà', '2.-Dominguero', '3.-As del disfràs', '4.-Depredador'] },
     firstMove: { asked: 'Traus tu (sí/no)?', buttons: ['sí', 'no'] },
     column: { asked: 'En quina columna tires?', buttons: ['0 acaba'] },
   },
-  {
-    lang: 'en', viewport: BOARD_SIZES[3], yes: 'yes',
+  en: {
+    yes: 'yes',
     level: { asked: 'DIFFICULTY LEVEL:', buttons: ['1.-Mummy\'s boy', '2.-Sunday driver', '3.-Master of disguise', '4.-Predator'] },
     firstMove: { asked: 'Do you go first (yes/no)?', buttons: ['yes', 'no'] },
     column: { asked: 'Which column do you play?', buttons: ['0 end'] },
   },
+};
+const QUESTIONS = [
+  { lang: 'ca', viewport: PHONE, ...SAID.ca },
+  { lang: 'ca', viewport: BOARD_SIZES[2], ...SAID.ca },
+  { lang: 'en', viewport: BOARD_SIZES[3], ...SAID.en },
 ];
 
 for (const c of QUESTIONS) {
