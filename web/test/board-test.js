@@ -527,6 +527,103 @@ for (const c of VIEW_CASES) {
   }));
 }
 
+// ---- falling pieces ----
+
+// What the page's falling pieces do, watched from inside the page: each
+// fall it tells of, with its animations on the cell's picture, a look at
+// the picture a third of the way down (paused there, then let go) and
+// where the picture is once the fall has finished.
+function watchFalls() {
+  window.falls = [];
+  window.addEventListener('vintorla-fall', ({ detail }) => {
+    const cell = document.getElementById(`cell-${detail.column}-${detail.row}`);
+    const animations = document.getAnimations().filter((a) => a.effect.target === cell && a.id.startsWith('fall-'));
+    const seen = { ...detail, count: animations.length, ids: animations.map((a) => a.id), midway: null, ended: null };
+    window.falls.push(seen);
+    const picture = animations.find((a) => a.effect.pseudoElement === '::before');
+    if (!picture) return;
+    const timing = picture.effect.getComputedTiming();
+    picture.pause();
+    picture.currentTime = timing.delay + timing.activeDuration / 3;
+    seen.midway = { translate: getComputedStyle(cell, '::before').translate, opacity: getComputedStyle(cell, '::before').opacity };
+    picture.currentTime = 0;
+    picture.play();
+    Promise.all(animations.map((a) => a.finished)).then(() => {
+      seen.ended = {
+        translate: getComputedStyle(cell, '::before').translate,
+        opacity: getComputedStyle(cell, '::before').opacity,
+        piece: cell.classList.contains(detail.side),
+        running: document.getAnimations().filter((a) => a.effect.target === cell).length,
+      };
+    }, () => { seen.ended = 'cancelled'; });
+  });
+}
+
+const fallsSeen = (page) => page.evaluate(() => window.falls);
+const fallsEnded = (page) => page.waitForFunction(() => window.falls.every((fall) => fall.ended !== null));
+
+// A tap on a column: the player's piece falls into its cell, then, after a
+// beat, the computer's; each ends in its cell, unmoved. Played again by an
+// undo, the moves are shown at once. Where less motion is asked for,
+// nothing falls.
+const FALL_CASES = [
+  { name: 'the player\'s piece, then the computer\'s, fall into their cells; an undo shows its moves at once', reduce: false },
+  { name: 'with prefers-reduced-motion: reduce nothing falls', reduce: true },
+];
+
+for (const c of FALL_CASES) {
+  test(c.name, async (env) => ({
+    faults: await withBoardPage(env, {
+      init: watchFalls,
+    }, async (page) => {
+      if (c.reduce) {
+        await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+        await page.reload();
+        await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      }
+      const faults = [];
+      for (const line of ['', '1', 'sí', '4']) await tapLine(page, line);
+      await waitForTaps(page);
+      const { rows } = await drawnBoard(page);
+      if (rows[5][3] !== 'O' || rows.join('').replace(/ /g, '').length !== 2) faults.push(`the board after one move: ${JSON.stringify(rows)}`);
+      if (c.reduce) {
+        const moving = await page.evaluate(() => document.getAnimations().map((a) => a.id));
+        const falls = await fallsSeen(page);
+        if (falls.length > 0 || moving.length > 0) faults.push(`under reduced motion: falls ${JSON.stringify(falls)}, animations ${JSON.stringify(moving)}`);
+        return faults;
+      }
+      await fallsEnded(page);
+      const falls = await fallsSeen(page);
+      const sides = falls.map((fall) => fall.side);
+      if (JSON.stringify(sides) !== '["human","computer"]') return [...faults, `falls: ${JSON.stringify(falls)}`];
+      const [mine, answer] = falls;
+      if (mine.column !== 4 || mine.row !== 1) faults.push(`the player's piece fell into ${mine.column},${mine.row}`);
+      if (mine.count !== 1 || answer.count !== 2) faults.push(`animations: the player's ${mine.count}, the computer's ${answer.count} (its piece and its "!")`);
+      if (!(answer.starts > mine.lands)) faults.push(`the computer's piece starts at ${answer.starts}, before the player's lands at ${mine.lands}`);
+      for (const fall of falls) {
+        const y = fall.midway && parseFloat(fall.midway.translate.split(' ')[1]);
+        if (!(y < 0)) faults.push(`${fall.side}: a third of the way, the piece is at ${JSON.stringify(fall.midway)}, not over its cell`);
+        const ended = fall.ended || {};
+        if (!(ended.piece && ended.running === 0 && ['none', '0px', '0px 0px'].includes(ended.translate) && ended.opacity === '1')) {
+          faults.push(`${fall.side}: at the end of its fall ${JSON.stringify(fall.ended)}`);
+        }
+      }
+      // A second move, taken back: the game is played again to before it,
+      // the first move and its answer shown at once.
+      await tapLine(page, '3');
+      await waitForTaps(page);
+      await fallsEnded(page);
+      const before = (await fallsSeen(page)).length;
+      if (before !== 4) faults.push(`${before} falls after two moves`);
+      await page.click('#undo');
+      await waitForTaps(page);
+      const after = await fallsSeen(page);
+      if (after.length !== before) faults.push(`the undo made pieces fall: ${JSON.stringify(after.slice(before))}`);
+      return faults;
+    }),
+  }));
+}
+
 // Every size: the board and its answers in view together, nothing cut off,
 // no sideways scroll, every control 44 by 44 pixels or more; axe finds
 // nothing; pictures of the title, the middle of a game and its end.
