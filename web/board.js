@@ -208,8 +208,15 @@ class Board {
   // board holds at once); only its picture waits over the board, unseen,
   // until its turn to fall.
   fall(side, column, row) {
+    // A move of the player's made while a piece still falls: that piece is
+    // put in its cell at once, and the player's falls now.
+    if (side === 'human') {
+      for (const running of this.falls) running.finish();
+      this.falls = [];
+      this.landed = -Infinity;
+    }
     const now = document.timeline.currentTime;
-    const starts = Math.max(now, side === 'computer' ? this.landed + BEAT_MS : this.landed);
+    const starts = Math.max(now, this.landed + BEAT_MS);
     const cells = ROWS - row + 1;
     const duration = Math.round(FALL_MS + FALL_MORE_MS * Math.sqrt((cells - 1) / (ROWS - 1)));
     const cell = this.cells[column][row];
@@ -221,7 +228,7 @@ class Board {
       return fall;
     });
     this.landed = starts + duration;
-    this.falls = this.falls.filter((each) => each.playState !== 'finished').concat(falls);
+    this.falls.push(...falls);
     window.dispatchEvent(new CustomEvent('vintorla-fall', { detail: { side, column, row, starts, lands: this.landed } }));
   }
 
