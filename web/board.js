@@ -7,6 +7,29 @@
 export const COLUMNS = 7;
 export const ROWS = 6;
 
+// A dropped piece falls into its cell from over the board, faster as it
+// goes, and settles with a small bounce; the farther it falls, the longer
+// (as under gravity: with the square root of the distance). The
+// computer's answer falls a beat after the player's piece has landed, so
+// that the two moves are seen one after the other. Where the player asks
+// for less motion, pieces appear in their cells at once.
+const FALL_MS = 180;           // the shortest fall, one cell
+const FALL_MORE_MS = 170;      // added for a fall of the whole board
+const BEAT_MS = 100;           // between the player's landing and the answer's fall
+const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+
+function fallFrames(cells) {
+  const from = `0 calc(var(--cell) * ${-cells})`;
+  const bounce = 'calc(var(--cell) * -0.12)';
+  return [
+    { translate: from, opacity: 0, easing: 'cubic-bezier(0.11, 0, 0.5, 0)' },
+    { translate: from, opacity: 1, offset: 0.02, easing: 'cubic-bezier(0.11, 0, 0.5, 0)' },
+    { translate: '0 0', offset: 0.78, easing: 'cubic-bezier(0.2, 0.6, 0.4, 1)' },
+    { translate: `0 ${bounce}`, offset: 0.89, easing: 'cubic-bezier(0.6, 0, 0.8, 0.4)' },
+    { translate: '0 0' },
+  ];
+}
+
 // The grid's elements: the column numbers over the board, out of the grid's
 // rows (each cell says its own column), then the rows from the top.
 function buildGrid(grid) {
@@ -55,6 +78,8 @@ class Board {
     this.won = new Set();
     this.last = null;    // the computer's last move, as "column,row"
     this.hinted = null;  // the column the hint marks, its landing cell a ghost
+    this.landed = -Infinity;  // when the last falling piece lands, on the document's timeline
+    this.falls = [];
     ({ cells: this.cells, heads: this.heads } = buildGrid(grid));
     for (let column = 1; column <= COLUMNS; ++column) this.pieces[column] = new Array(ROWS + 1).fill(null);
     grid.addEventListener('click', (event) => this.clicked(event));
@@ -154,6 +179,9 @@ class Board {
   }
 
   clear() {
+    for (const fall of this.falls) fall.cancel();
+    this.falls = [];
+    this.landed = -Infinity;
     for (let column = 1; column <= COLUMNS; ++column) this.pieces[column].fill(null);
     this.won.clear();
     this.last = null;
@@ -162,7 +190,9 @@ class Board {
     this.drawAll();
   }
 
-  drop({ side, column, row }) {
+  // `fall`: the piece falls into its cell (a move played now, not one
+  // played again or shown from a record).
+  drop({ side, column, row }, { fall = false } = {}) {
     this.pieces[column][row] = side;
     if (side === 'computer') {
       const before = this.last;
@@ -171,6 +201,35 @@ class Board {
     }
     this.drawColumn(column);
     this.showCursor();
+    if (fall && !lessMotion.matches) this.fall(side, column, row);
+  }
+
+  // The piece is in its cell from the start (what the page says of the
+  // board holds at once); only its picture waits over the board, unseen,
+  // until its turn to fall.
+  fall(side, column, row) {
+    // A move of the player's made while a piece still falls: that piece is
+    // put in its cell at once, and the player's falls now.
+    if (side === 'human') {
+      for (const running of this.falls) running.finish();
+      this.falls = [];
+      this.landed = -Infinity;
+    }
+    const now = document.timeline.currentTime;
+    const starts = Math.max(now, this.landed + BEAT_MS);
+    const cells = ROWS - row + 1;
+    const duration = Math.round(FALL_MS + FALL_MORE_MS * Math.sqrt((cells - 1) / (ROWS - 1)));
+    const cell = this.cells[column][row];
+    // The computer's piece carries its "!" with it.
+    const parts = side === 'computer' ? ['::before', '::after'] : ['::before'];
+    const falls = parts.map((pseudoElement) => {
+      const fall = cell.animate(fallFrames(cells), { pseudoElement, duration, delay: starts - now, fill: 'backwards' });
+      fall.id = `fall-${side}`;
+      return fall;
+    });
+    this.landed = starts + duration;
+    this.falls.push(...falls);
+    window.dispatchEvent(new CustomEvent('vintorla-fall', { detail: { side, column, row, starts, lands: this.landed } }));
   }
 
   win(winning) {

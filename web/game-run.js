@@ -18,7 +18,8 @@ const ON_EVENT = {
     page.setQuestion(ASKED[event.question], event);
     page.gate.open();
   },
-  drop: (page, run, event) => page.board.drop(event),
+  // A move played again (an undo, a game played on) is shown at once.
+  drop: (page, run, event) => page.board.drop(event, { fall: !run.replaying }),
   full() {},
   hint() {},
   reason() {},
@@ -48,7 +49,7 @@ function runCalls(page, thisRun, isCurrent) {
   }
 
   async function typedBytes(capacity) {
-    if (thisRun.typed.empty) page.records.giveKeys(thisRun);
+    if (thisRun.typed.empty && page.records.giveKeys(thisRun)) thisRun.replaying = true;
     if (thisRun.typed.empty) {
       page.records.waiting(thisRun);
       // The game waits: its output is all written.
@@ -57,6 +58,7 @@ function runCalls(page, thisRun, isCurrent) {
       await new Promise((resolve) => { thisRun.wake = resolve; });
       thisRun.wake = null;
       thisRun.reading = false;
+      thisRun.replaying = false;
     }
     return thisRun.typed.take(capacity);
   }
@@ -104,6 +106,7 @@ export function createRunner(page) {
       line: new Bytes(),  // the line being edited
       wake: null,
       result: null,
+      replaying: false,  // the keys read are given again, not the player's
       ...page.records.fresh(again),
     };
     run = thisRun;

@@ -48,7 +48,8 @@ function happened(game, event, tally, words) {
 }
 
 // Keys played again: those given at this point of the output (or, with
-// no point, the next one), through the same path as the player's.
+// no point, the next one), through the same path as the player's. True
+// when some were given.
 function giveKeys(game, page) {
   let given = false;
   while (game.toGive.length > 0 && page.current() === game) {
@@ -58,6 +59,7 @@ function giveKeys(game, page) {
     page.type(next.data);
     given = true;
   }
+  return given;
 }
 
 // The undo and share buttons: shown when what they do can be done.

@@ -24,7 +24,7 @@ let code = language.stored();
 language.makeToggles(byId('language'), chooseLanguage);
 let words = language.show(code, { touch: coarsePointer });
 
-const elements = { main: document.querySelector('main'), boardElement: byId('board'), adviceRow: byId('advice'), hintButton: byId('hint') };
+const elements = { main: document.querySelector('main'), boardElement: byId('board'), adviceRow: byId('controls'), hintButton: byId('hint') };
 const gate = createGate();
 const pad = createPad(byId('columns'), { board: byId('board'), again: byId('again') });
 const screen = createScreen(elements, { pad, words: () => words });

@@ -19,6 +19,10 @@ const TEXT_SHARE = 0.62;  // of a wide window, beside the board
 // as the room left by the heading, the answers (or the text screen) and
 // the end's line allows.
 const ANSWERS_HIGH = 76;
+// Wide, the answers under the text screen: the columns' buttons in two
+// rows, which stand under the board's controls where the board is the
+// taller.
+const ANSWERS_UNDER_TEXT = 112;
 const ANSWERS_WIDE = 230;
 const GAP = 24;
 
@@ -97,7 +101,7 @@ function boardCell({ main, boardElement, adviceRow, hintButton }, layout, fitted
     : layout === 'tall' ? hintButton.getBoundingClientRect().height + 8 : 0;
   if (layout === 'wide') {
     room -= fitted.width + GAP;
-    height -= ANSWERS_HIGH + adviceHigh;
+    height -= ANSWERS_UNDER_TEXT + adviceHigh;
   } else if (layout === 'side') {
     room -= ANSWERS_WIDE + GAP;
   } else {

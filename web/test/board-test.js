@@ -132,9 +132,10 @@ function lineWords(says, cells) {
 // Opens the page at `viewport` in a fresh context whose storage holds
 // `stored` (key to value) before its first load; `init` runs before the
 // page's scripts. The game waits at the title.
-function withBoardPage(env, { viewport = PHONE, stored = {}, init = null } = {}, body) {
+function withBoardPage(env, { viewport = PHONE, stored = {}, init = null, scheme = 'light' } = {}, body) {
   return withPage(env, async (page) => {
     await page.setViewport(viewport);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
     await page.evaluateOnNewDocument((values) => {
       if (sessionStorage.getItem('stored') !== null) return;
       sessionStorage.setItem('stored', '1');
@@ -527,25 +528,128 @@ for (const c of VIEW_CASES) {
   }));
 }
 
-// Every size: the board and its answers in view together, nothing cut off,
-// no sideways scroll, every control 44 by 44 pixels or more; axe finds
+// ---- falling pieces ----
+
+// What the page's falling pieces do, watched from inside the page: each
+// fall it tells of, with its animations on the cell's picture, a look at
+// the picture a third of the way down (paused there, then let go) and
+// where the picture is once the fall has finished.
+function watchFalls() {
+  window.falls = [];
+  window.addEventListener('vintorla-fall', ({ detail }) => {
+    const cell = document.getElementById(`cell-${detail.column}-${detail.row}`);
+    const animations = document.getAnimations().filter((a) => a.effect.target === cell && a.id.startsWith('fall-'));
+    const seen = { ...detail, count: animations.length, ids: animations.map((a) => a.id), midway: null, ended: null };
+    window.falls.push(seen);
+    const picture = animations.find((a) => a.effect.pseudoElement === '::before');
+    if (!picture) return;
+    const timing = picture.effect.getComputedTiming();
+    picture.pause();
+    picture.currentTime = timing.delay + timing.activeDuration / 3;
+    seen.midway = { translate: getComputedStyle(cell, '::before').translate, opacity: getComputedStyle(cell, '::before').opacity };
+    picture.currentTime = 0;
+    picture.play();
+    Promise.all(animations.map((a) => a.finished)).then(() => {
+      seen.ended = {
+        translate: getComputedStyle(cell, '::before').translate,
+        opacity: getComputedStyle(cell, '::before').opacity,
+        piece: cell.classList.contains(detail.side),
+        running: document.getAnimations().filter((a) => a.effect.target === cell).length,
+      };
+    }, () => { seen.ended = 'cancelled'; });
+  });
+}
+
+const fallsSeen = (page) => page.evaluate(() => window.falls);
+const fallsEnded = (page) => page.waitForFunction(() => window.falls.every((fall) => fall.ended !== null));
+
+// A tap on a column: the player's piece falls into its cell, then, after a
+// beat, the computer's; each ends in its cell, unmoved. Played again by an
+// undo, the moves are shown at once. Where less motion is asked for,
+// nothing falls.
+const FALL_CASES = [
+  { name: 'the player\'s piece, then the computer\'s, fall into their cells; an undo shows its moves at once', reduce: false },
+  { name: 'with prefers-reduced-motion: reduce nothing falls', reduce: true },
+];
+
+for (const c of FALL_CASES) {
+  test(c.name, async (env) => ({
+    faults: await withBoardPage(env, {
+      init: watchFalls,
+    }, async (page) => {
+      if (c.reduce) {
+        await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+        await page.reload();
+        await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      }
+      const faults = [];
+      for (const line of ['', '1', 'sí', '4']) await tapLine(page, line);
+      await waitForTaps(page);
+      const { rows } = await drawnBoard(page);
+      if (rows[5][3] !== 'O' || rows.join('').replace(/ /g, '').length !== 2) faults.push(`the board after one move: ${JSON.stringify(rows)}`);
+      if (c.reduce) {
+        const moving = await page.evaluate(() => document.getAnimations().map((a) => a.id));
+        const falls = await fallsSeen(page);
+        if (falls.length > 0 || moving.length > 0) faults.push(`under reduced motion: falls ${JSON.stringify(falls)}, animations ${JSON.stringify(moving)}`);
+        return faults;
+      }
+      await fallsEnded(page);
+      const falls = await fallsSeen(page);
+      const sides = falls.map((fall) => fall.side);
+      if (JSON.stringify(sides) !== '["human","computer"]') return [...faults, `falls: ${JSON.stringify(falls)}`];
+      const [mine, answer] = falls;
+      if (mine.column !== 4 || mine.row !== 1) faults.push(`the player's piece fell into ${mine.column},${mine.row}`);
+      if (mine.count !== 1 || answer.count !== 2) faults.push(`animations: the player's ${mine.count}, the computer's ${answer.count} (its piece and its "!")`);
+      if (!(answer.starts > mine.lands)) faults.push(`the computer's piece starts at ${answer.starts}, before the player's lands at ${mine.lands}`);
+      for (const fall of falls) {
+        const y = fall.midway && parseFloat(fall.midway.translate.split(' ')[1]);
+        if (!(y < 0)) faults.push(`${fall.side}: a third of the way, the piece is at ${JSON.stringify(fall.midway)}, not over its cell`);
+        const ended = fall.ended || {};
+        if (!(ended.piece && ended.running === 0 && ['none', '0px', '0px 0px'].includes(ended.translate) && ended.opacity === '1')) {
+          faults.push(`${fall.side}: at the end of its fall ${JSON.stringify(fall.ended)}`);
+        }
+      }
+      // A second move, taken back: the game is played again to before it,
+      // the first move and its answer shown at once.
+      await tapLine(page, '3');
+      await waitForTaps(page);
+      await fallsEnded(page);
+      const before = (await fallsSeen(page)).length;
+      if (before !== 4) faults.push(`${before} falls after two moves`);
+      await page.click('#undo');
+      await waitForTaps(page);
+      const after = await fallsSeen(page);
+      if (after.length !== before) faults.push(`the undo made pieces fall: ${JSON.stringify(after.slice(before))}`);
+      return faults;
+    }),
+  }));
+}
+
+// Every size, in the light look and the dark: the board, its answers and
+// its controls (the advice's and the record's) in view together, with no
+// empty band between the rows under the board, nothing cut off, no
+// sideways scroll, every control 44 by 44 pixels or more; axe finds
 // nothing; pictures of the title, the middle of a game and its end.
-for (const viewport of SIZES) {
-  test(`${viewport.name}: layout, controls and axe at the title, mid-game and the end`, async (env) => ({
-    faults: await withBoardPage(env, { viewport }, async (page) => {
+const BAND_PX = 40;
+for (const scheme of ['light', 'dark']) for (const viewport of SIZES) {
+  const look = scheme === 'dark' ? '-dark' : '';
+  test(`${viewport.name}${scheme === 'dark' ? ', dark' : ''}: layout, controls and axe at the title, mid-game and the end`, async (env) => ({
+    faults: await withBoardPage(env, { viewport, scheme }, async (page) => {
       const faults = [];
       // The page's policy runs no script added to it: axe comes in through
       // the browser's own channel.
       await page.evaluate(fs.readFileSync(AXE, 'utf8'));
       const check = async (moment) => {
-        await page.screenshot({ path: path.join(screensDir, `board-${viewport.name}-${moment}.png`) });
-        const look = await page.evaluate(() => {
+        // The pieces in their cells, not on their way.
+        await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+        await page.screenshot({ path: path.join(screensDir, `board-${viewport.name}-${moment}${look}.png`) });
+        const seen = await page.evaluate(() => {
           const visible = (element) => {
             const box = element.getBoundingClientRect();
             return box.width > 0 && box.height > 0 && !element.closest('[inert]') && getComputedStyle(element).visibility !== 'hidden';
           };
           const box = (element) => element.getBoundingClientRect().toJSON();
-          const controls = Array.from(document.querySelectorAll('#play button, header button'))
+          const controls = Array.from(document.querySelectorAll('#play button, header button, #undo, #share'))
             .filter(visible).map((button) => ({ name: button.textContent.trim(), box: box(button) }));
           const columns = [];
           for (let column = 1; column <= 7; ++column) {
@@ -553,8 +657,13 @@ for (const viewport of SIZES) {
             const bottom = document.getElementById(`cell-${column}-1`).getBoundingClientRect();
             columns.push({ name: `column ${column}`, box: { left: top.left, right: top.right, top: top.top, bottom: bottom.bottom, width: top.width, height: bottom.bottom - top.top } });
           }
+          // The lines kept for the advice's words and the end's, rows of
+          // their own under the board.
+          const lines = ['advice-line', 'outcome-line'].map((id) => document.getElementById(id))
+            .filter(visible).map((line) => box(line));
           return {
             controls,
+            lines,
             columns,
             board: box(document.getElementById('board')),
             width: document.documentElement.clientWidth,
@@ -563,15 +672,24 @@ for (const viewport of SIZES) {
             view: window.vintorla.view(),
           };
         });
-        if (look.view === 'text') faults.push(`${moment}: the board is not shown`);
-        if (look.scrollWidth > look.width) faults.push(`${moment}: the page scrolls sideways (${look.scrollWidth} > ${look.width})`);
+        if (seen.view === 'text') faults.push(`${moment}: the board is not shown`);
+        if (seen.scrollWidth > seen.width) faults.push(`${moment}: the page scrolls sideways (${seen.scrollWidth} > ${seen.width})`);
         const inView = (name, b) => {
-          if (b.left < 0 || b.top < 0 || b.right > look.width + 0.5 || b.bottom > look.height + 0.5) {
+          if (b.left < 0 || b.top < 0 || b.right > seen.width + 0.5 || b.bottom > seen.height + 0.5) {
             faults.push(`${moment}: ${name} is not all in view: ${JSON.stringify(b)}`);
           }
         };
-        inView('the board', look.board);
-        for (const control of [...look.controls, ...look.columns]) {
+        inView('the board', seen.board);
+        // Under the board, row after row with no empty band between.
+        const under = [...seen.controls.map((control) => control.box), ...seen.lines]
+          .filter((b) => b.left < seen.board.right && b.right > seen.board.left && b.top >= seen.board.bottom - 1)
+          .sort((a, b) => a.top - b.top);
+        let reached = seen.board.bottom;
+        for (const b of under) {
+          if (b.top - reached > BAND_PX) faults.push(`${moment}: an empty band of ${(b.top - reached).toFixed(0)} px over ${JSON.stringify(b)}`);
+          reached = Math.max(reached, b.bottom);
+        }
+        for (const control of [...seen.controls, ...seen.columns]) {
           if (control.box.width < 44 || control.box.height < 44) {
             faults.push(`${moment}: ${control.name} is ${control.box.width.toFixed(1)}x${control.box.height.toFixed(1)}`);
           }
@@ -579,7 +697,7 @@ for (const viewport of SIZES) {
         }
         const found = await page.evaluate(async () => (await window.axe.run(document)).violations
           .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
-        console.log(`     axe ${viewport.name} ${moment}: ${found.length} violations`);
+        console.log(`     axe ${viewport.name}${look} ${moment}: ${found.length} violations`);
         faults.push(...found.map((v) => `${moment}: axe ${v}`));
       };
       await check('title');
@@ -593,6 +711,100 @@ for (const viewport of SIZES) {
     }),
   }));
 }
+
+// How the page's own words and its controls look, at a phone's size and a
+// desktop's: an interface type that is not monospace (the text screen's
+// is), a heading as large as the window allows, "0" a quiet control (no
+// fill, no colour of its own) where the other answers are buttons, and
+// nothing lit by a tap: no highlight box, no hover left on the answer
+// tapped.
+async function pageLook(page) {
+  return page.evaluate(() => {
+    const widths = (element) => {
+      const style = getComputedStyle(element);
+      const context = document.createElement('canvas').getContext('2d');
+      context.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+      return { i: context.measureText('iiiiiiiiii').width, m: context.measureText('MMMMMMMMMM').width };
+    };
+    const heading = document.querySelector('h1');
+    const end = document.querySelector('#columns button[data-line="0"]');
+    const level = document.querySelector('#columns button[data-line="1"]');
+    return {
+      heading: { ...widths(heading), size: parseFloat(getComputedStyle(heading).fontSize) },
+      screen: widths(document.querySelector('.xterm-rows') || document.getElementById('terminal')),
+      screenFamily: getComputedStyle(document.querySelector('.xterm-rows')).fontFamily,
+      end: { color: getComputedStyle(end).color, background: getComputedStyle(end).backgroundColor },
+      level: { background: getComputedStyle(level).backgroundColor },
+      highlight: [document.querySelector('#board .head'), document.querySelector('#board .cell'), level]
+        .map((element) => getComputedStyle(element).webkitTapHighlightColor),
+    };
+  });
+}
+
+const LOOK_SIZES = [PHONE, SIZES[6]];
+test('the page\'s words in an interface type, the heading sized to the window, "0" quiet, nothing lit by a tap', async (env) => {
+  const faults = [];
+  const sizes = [];
+  for (const viewport of LOOK_SIZES) {
+    faults.push(...await withBoardPage(env, { viewport, stored: { 'vintorla.view': 'text' } }, async (page) => {
+      const found = [];
+      const look = await pageLook(page);
+      sizes.push(look.heading.size);
+      if (look.heading.i > look.heading.m * 0.6) found.push(`${viewport.name}: the heading's type is monospace: ${JSON.stringify(look.heading)}`);
+      if (!/monospace/.test(look.screenFamily)) found.push(`${viewport.name}: the text screen's type is ${look.screenFamily}`);
+      if (look.highlight.some((color) => color !== 'rgba(0, 0, 0, 0)')) found.push(`${viewport.name}: a tap lights ${JSON.stringify(look.highlight)}`);
+      for (const line of ['', '2', 'no']) await tapLine(page, line);
+      await waitForTaps(page);
+      const at = await pageLook(page);
+      const [r, g, b, a = 1] = at.end.background.match(/[\d.]+/g).map(Number);
+      const [cr, cg, cb] = at.end.color.match(/[\d.]+/g).map(Number);
+      if (a !== 0 || at.level.background === at.end.background) found.push(`${viewport.name}: "0" is filled: ${at.end.background} (r ${r} g ${g} b ${b})`);
+      if (cr !== cg || cg !== cb) found.push(`${viewport.name}: "0" is coloured ${at.end.color}`);
+      if (viewport.hasTouch) {
+        // A finger on the answer "4": once the game asks again, the button
+        // under it looks as the others do.
+        const box = await page.$eval('#columns button[data-line="4"]', (button) => button.getBoundingClientRect().toJSON());
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await waitForTaps(page);
+        const colours = await page.evaluate(() => ['3', '4'].map((line) => {
+          const style = getComputedStyle(document.querySelector(`#columns button[data-line="${line}"]`));
+          return `${style.color} on ${style.backgroundColor}`;
+        }));
+        if (colours[0] !== colours[1]) found.push(`${viewport.name}: the tapped answer stays lit: ${colours[1]}, the others ${colours[0]}`);
+      }
+      return found;
+    }));
+  }
+  if (!(sizes[1] > sizes[0])) faults.push(`the heading is ${sizes[0]} px on a phone and ${sizes[1]} px on a wide screen`);
+  return { faults };
+});
+
+// The look follows the system's: paper and dark words where it asks for
+// light, black where it asks for dark; the text screen is black in both.
+const SCHEMES = [{ scheme: 'light', light: true }, { scheme: 'dark', light: false }];
+test('the page is light or dark as prefers-color-scheme asks, its text screen black in both', async (env) => {
+  const faults = [];
+  for (const c of SCHEMES) {
+    faults.push(...await withBoardPage(env, { viewport: SIZES[5], scheme: c.scheme }, async (page) => {
+      const colours = await page.evaluate(() => {
+        const luminance = (colour) => {
+          const [r, g, b] = colour.match(/[\d.]+/g).map(Number);
+          return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+        };
+        return {
+          page: luminance(getComputedStyle(document.body).backgroundColor),
+          words: luminance(getComputedStyle(document.querySelector('#how li')).color),
+          screen: luminance(getComputedStyle(document.querySelector('.xterm-viewport')).backgroundColor),
+        };
+      });
+      const looksLight = colours.page > 0.8 && colours.words < 0.3;
+      const looksDark = colours.page < 0.1 && colours.words > 0.5;
+      if (c.light ? !looksLight : !looksDark) return [`${c.scheme}: page ${colours.page.toFixed(2)}, words ${colours.words.toFixed(2)}`];
+      return colours.screen === 0 ? [] : [`${c.scheme}: the text screen's background is ${colours.screen.toFixed(2)}`];
+    }));
+  }
+  return { faults };
+});
 
 // ---- running ----
 

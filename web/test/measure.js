@@ -3,7 +3,10 @@
 //   a line), median of LOADS loads, and the bytes each load transfers;
 // - the time of each typed line of level-4 games (the human's move and the
 //   computer's answer, up to the next read), median of REPEATS runs, beside
-//   the native program's for the same lines (tools/measure/move_times.cpp).
+//   the native program's for the same lines (tools/measure/move_times.cpp);
+// - at CPU x6, on the board, from each tap on a column to the computer's
+//   piece starting to fall, and from the player's piece landing to it, as
+//   the animations start on the page's timeline.
 //
 //   node web/test/measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM
 'use strict';
@@ -133,6 +136,80 @@ async function measureMoves(browser, url) {
   }
 }
 
+// The falls' times as the browser starts them (an animation's start is
+// fixed at the frame that shows it) and the taps' times, on one clock.
+function installFallMarks() {
+  window.fallMarks = { taps: [], falls: [] };
+  document.addEventListener('pointerdown', (event) => window.fallMarks.taps.push(event.timeStamp), true);
+  window.addEventListener('vintorla-fall', ({ detail }) => {
+    const cell = document.getElementById(`cell-${detail.column}-${detail.row}`);
+    const picture = document.getAnimations().find((a) => a.effect.target === cell && a.effect.pseudoElement === '::before');
+    const mark = { side: detail.side, starts: null, lands: null };
+    window.fallMarks.falls.push(mark);
+    picture.ready.then(() => {
+      const timing = picture.effect.getComputedTiming();
+      mark.starts = picture.startTime + timing.delay;
+      mark.lands = mark.starts + timing.activeDuration;
+    });
+  });
+}
+
+const CPU_SLOWDOWN = 6;
+
+async function measureFalls(browser, url) {
+  const name = GAMES[0];
+  const transcript = path.join(transcriptsDir, name);
+  const lines = fs.readFileSync(path.join(transcript, 'input')).toString('latin1').split('\n').slice(0, -1);
+  const seedFile = path.join(transcript, 'seed-before');
+  const seed = fs.existsSync(seedFile) ? fs.readFileSync(seedFile).toString('latin1') : null;
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.setDefaultTimeout(120000);
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await page.evaluateOnNewDocument((value, key) => {
+    if (value === null) localStorage.removeItem(key);
+    else localStorage.setItem(key, value);
+    localStorage.setItem('vintorla.view', 'board');
+  }, seed, SEED_FILE_NAME);
+  await page.evaluateOnNewDocument(installFallMarks);
+  await page.goto(url);
+  await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+  await page.emulateCPUThrottling(CPU_SLOWDOWN);
+  const waitForTaps = () => page.waitForFunction(() => window.vintorla.takesTaps() || window.vintorla.status() !== null);
+  const moves = [];
+  for (const line of lines) {
+    await waitForTaps();
+    if (await page.evaluate(() => window.vintorla.status() !== null)) break;
+    const question = await page.evaluate(() => window.vintorla.question());
+    if (question === 'columns' && /^[1-7]$/.test(line)) {
+      const before = await page.evaluate(() => window.fallMarks.falls.length);
+      const box = await page.$eval(`#cell-${line}-3`, (cell) => cell.getBoundingClientRect().toJSON());
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await waitForTaps();
+      await page.waitForFunction((n) => window.fallMarks.falls.slice(n).every((mark) => mark.starts !== null), {}, before);
+      const marks = await page.evaluate((n) => ({ tap: window.fallMarks.taps.at(-1), falls: window.fallMarks.falls.slice(n) }), before);
+      const mine = marks.falls.find((mark) => mark.side === 'human');
+      const answer = marks.falls.find((mark) => mark.side === 'computer');
+      if (mine && answer) {
+        moves.push({ column: line, mine: mine.starts - marks.tap, fromTap: answer.starts - marks.tap, afterLanding: answer.starts - mine.lands });
+      }
+    } else {
+      await page.click(question === 'yesno' && line !== 'no' ? '#columns button[data-answer="yes"]' : `#columns button[data-line="${line}"]`);
+    }
+  }
+  await context.close();
+  console.log(`\n${name} tapped on the board at CPU x${CPU_SLOWDOWN}: the computer's piece starting to fall, in ms`);
+  console.log('move  column   the player\'s from the tap   the computer\'s from the tap   after the player\'s lands');
+  moves.forEach((move, i) => {
+    console.log(`${String(i + 1).padStart(4)}  ${move.column.padStart(6)} ${move.mine.toFixed(1).padStart(25)} ` +
+                `${move.fromTap.toFixed(1).padStart(29)} ${move.afterLanding.toFixed(1).padStart(25)}`);
+  });
+  const after = moves.map((move) => move.afterLanding);
+  const fromTap = moves.map((move) => move.fromTap);
+  console.log(`${moves.length} moves: after the landing median ${median(after).toFixed(1)}, max ${Math.max(...after).toFixed(1)}; ` +
+              `from the tap median ${median(fromTap).toFixed(1)}, max ${Math.max(...fromTap).toFixed(1)}`);
+}
+
 async function main() {
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -140,6 +217,7 @@ async function main() {
   try {
     await measureLoads(browser, url, server);
     await measureMoves(browser, url);
+    await measureFalls(browser, url);
   } finally {
     await browser.close();
     server.close();

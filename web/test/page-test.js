@@ -40,9 +40,10 @@ const PHONES = [
 // at the title; `init` runs in the page before its scripts (to break its
 // storage); `text`: the text screen chosen where the window is narrow.
 // Returns body's faults.
-function withPageAt(env, { viewport = DESKTOP, init = null, text = false } = {}, body) {
+function withPageAt(env, { viewport = DESKTOP, init = null, text = false, scheme = 'light' } = {}, body) {
   return withPage(env, async (page) => {
     await page.setViewport(viewport);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
     if (text) await page.evaluateOnNewDocument(() => localStorage.setItem('vintorla.view', 'text'));
     if (init !== null) await page.evaluateOnNewDocument(init);
   }, async (page) => {
@@ -457,19 +458,22 @@ for (const viewport of [DESKTOP, ...PHONES]) {
 }
 
 // axe finds nothing at the title, in the middle of a game and at its end,
-// at desktop and phone sizes; the pictures of each moment are kept.
-for (const viewport of [DESKTOP, ...PHONES]) {
-  test(`${viewport.name}: axe at the title, in a game and at the end; pictures kept`, async (env) => ({
-    faults: await withPageAt(env, { viewport }, async (page) => {
+// at desktop and phone sizes, in the light look and the dark; the pictures
+// of each moment are kept.
+for (const scheme of ['light', 'dark']) for (const viewport of [DESKTOP, ...PHONES]) {
+  const look = scheme === 'dark' ? '-dark' : '';
+  test(`${viewport.name}${scheme === 'dark' ? ', dark' : ''}: axe at the title, in a game and at the end; pictures kept`, async (env) => ({
+    faults: await withPageAt(env, { viewport, scheme }, async (page) => {
       const faults = [];
       // Run from outside the page: the page's policy refuses a script put into it.
       await page.evaluate(fs.readFileSync(AXE, 'utf8'));
       const moment = async (name) => {
-        await page.screenshot({ path: path.join(screensDir, `${viewport.name}-${name}.png`) });
+        await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+        await page.screenshot({ path: path.join(screensDir, `${viewport.name}-${name}${look}.png`) });
         if (name === 'menu') return;
         const found = await page.evaluate(async () => (await window.axe.run(document)).violations
           .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
-        console.log(`     axe ${viewport.name} ${name}: ${found.length} violations`);
+        console.log(`     axe ${viewport.name}${look} ${name}: ${found.length} violations`);
         faults.push(...found.map((v) => `${name}: ${v}`));
       };
       await moment('title');

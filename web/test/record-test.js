@@ -451,7 +451,7 @@ const SIZES = [
 async function recordsLook(page, moment, board) {
   await page.evaluate(fs.readFileSync(AXE, 'utf8'));
   const look = await page.evaluate(() => {
-    const shown = Array.from(document.querySelectorAll('#records button, #share-link'))
+    const shown = Array.from(document.querySelectorAll('#record-tools button, #records button, #share-link'))
       .filter((element) => element.getBoundingClientRect().width > 0)
       .map((element) => ({ name: element.id, box: element.getBoundingClientRect().toJSON() }));
     const records = document.getElementById('records');

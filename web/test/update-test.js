@@ -70,6 +70,14 @@ const updateNote = (page) => page.evaluate(() => {
   return { text: note.textContent, button: button ? button.textContent : null };
 });
 
+// Where the note and the text screen stand, and the window's size.
+const playBox = (page) => page.evaluate(() => ({
+  note: document.getElementById('update-note').getBoundingClientRect().toJSON(),
+  text: document.getElementById('text').getBoundingClientRect().toJSON(),
+  width: document.documentElement.clientWidth,
+  height: window.innerHeight,
+}));
+
 const MOMENTS = [
   { moment: 'at the title', language: 'ca', keys: '', asks: false,
     words: { text: 'Hi ha una versió nova. Torna a carregar', button: 'Torna a carregar' } },
@@ -105,6 +113,7 @@ for (const c of MOMENTS) {
       await ready();
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 
+      const playBefore = await playBox(page);
       await site.serve(nextSite);
       if (c.keys === '') {
         // The returning player: a load, which the first version's worker serves.
@@ -120,6 +129,15 @@ for (const c of MOMENTS) {
       const said = await updateNote(page);
       if (said.text !== c.words.text || said.button !== c.words.button) {
         faults.push(`the note says ${JSON.stringify(said)}, expected ${JSON.stringify(c.words)}`);
+      }
+      // The note comes over the page's edge: the game's screen stays where
+      // it was, uncovered, and the note is all in view.
+      const playAfter = await playBox(page);
+      if (playAfter.text.top !== playBefore.text.top) faults.push(`the note moved the text screen from ${playBefore.text.top} to ${playAfter.text.top}`);
+      const { note, text, height, width } = playAfter;
+      if (note.top < 0 || note.left < 0 || note.bottom > height || note.right > width) faults.push(`the note is not all in view: ${JSON.stringify(note)}`);
+      if (note.bottom > text.top && note.top < text.bottom && note.right > text.left && note.left < text.right) {
+        faults.push(`the note covers the text screen: ${JSON.stringify({ note, text })}`);
       }
       // Left alone, the page stays as it is.
       const output = await page.evaluate(() => { window.leftAlone = true; return window.vintorla.output().length; });
