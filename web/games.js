@@ -52,6 +52,9 @@ function happened(game, event, shown) {
   } else if (event.type === 'end' && event.record !== undefined) {
     // The game's own line, as --record writes it.
     game.recordLine = event.record;
+    // Finished: a reload from here on opens a new game, which counts
+    // nothing twice.
+    forgetGame();
     const humanMoves = game.drops.filter((drop) => drop.side === 'human').length;
     if (game.sharedMoves === null || humanMoves > game.sharedMoves) {
       game.kept = { level: event.level, result: RESULT_OF[event.result] };
