@@ -5,36 +5,94 @@
 // notice's) plays it again from these, so that the text screen, the board,
 // the seed file and the state are those of the game left. Where storage
 // refuses it, nothing is kept, and leaving asks first.
-import { forget, keep, kept } from './storage.js';
+//
+// Each of the site's pages keeps its own game, under a name that lives in
+// its sessionStorage and so lasts across its reloads: a page reloaded gets
+// its own game back, never another open page's. A page opened afresh takes
+// the latest game of a page that was left (closed, or gone elsewhere).
+import { forget, keep, keepForTab, kept, keptForTab } from './storage.js';
 
 export const GAME_KEY = 'vintorla.game';
+const NAME_KEY = 'vintorla.page';
 
+// Refused by the browser, the name lasts for this load only.
+function pageName() {
+  const name = keptForTab(NAME_KEY);
+  if (name !== null) return name;
+  const fresh = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+  keepForTab(NAME_KEY, fresh);
+  return fresh;
+}
+
+const name = pageName();
 let keptNow = false;
+
+// {name: game}; a game is {args, seed, inMemory, sharedMoves, keys, at,
+// left}, `at` when it was kept, `left` once its page has gone.
+function games() {
+  let all = null;
+  try { all = JSON.parse(kept(GAME_KEY)); } catch (e) { /* damaged: none kept */ }
+  return all !== null && typeof all === 'object' && !Array.isArray(all) ? all : {};
+}
+
+function store(all) {
+  return Object.keys(all).length === 0 ? forget(GAME_KEY) : keep(GAME_KEY, JSON.stringify(all));
+}
 
 // True while the game in progress is kept.
 export const gameKept = () => keptNow;
 
 // `game`: {args, seed, inMemory, sharedMoves, keys}.
 export function keepGame(game) {
-  keptNow = keep(GAME_KEY, JSON.stringify(game));
+  const all = games();
+  all[name] = { ...game, at: Date.now(), left: false };
+  keptNow = store(all);
 }
 
 export function forgetGame() {
   keptNow = false;
-  forget(GAME_KEY);
+  const all = games();
+  if (Object.hasOwn(all, name)) {
+    delete all[name];
+    store(all);
+  }
 }
+
+// The page going (closed, reloaded, gone elsewhere): its game is one a page
+// opened afresh may take.
+window.addEventListener('pagehide', () => {
+  const all = games();
+  if (!Object.hasOwn(all, name)) return;
+  all[name].left = true;
+  store(all);
+});
 
 const isKey = (key) => key !== null && typeof key === 'object' && typeof key.data === 'string' &&
   (key.at === null || (Number.isSafeInteger(key.at) && key.at >= 0));
 
-// The game kept for a page whose game runs with `args`, or null: none, one
-// in another language, or one this page did not write.
+const isGame = (game) => game !== null && typeof game === 'object' &&
+  (game.seed === null || typeof game.seed === 'string') && typeof game.inMemory === 'boolean' &&
+  (game.sharedMoves === null || Number.isSafeInteger(game.sharedMoves)) &&
+  Array.isArray(game.keys) && game.keys.every(isKey);
+
+// The game this page plays again on load, with `args` as its options: its
+// own, else the latest left by another page (taken over), else null (none,
+// one in another language, one this page did not write).
 export function keptGame(args) {
-  let game = null;
-  try { game = JSON.parse(kept(GAME_KEY)); } catch (e) { return null; }
-  if (game === null || typeof game !== 'object' || JSON.stringify(game.args) !== JSON.stringify(args)) return null;
-  if (!(game.seed === null || typeof game.seed === 'string') || typeof game.inMemory !== 'boolean' ||
-      !(game.sharedMoves === null || Number.isSafeInteger(game.sharedMoves)) ||
-      !Array.isArray(game.keys) || !game.keys.every(isKey)) return null;
+  const all = games();
+  let from = Object.hasOwn(all, name) ? name : null;
+  if (from === null) {
+    const left = Object.keys(all).filter((each) => all[each] !== null && all[each].left === true);
+    left.sort((a, b) => (Number(all[b].at) || 0) - (Number(all[a].at) || 0));
+    from = left.length > 0 ? left[0] : null;
+  }
+  if (from === null) return null;
+  const game = all[from];
+  if (!isGame(game) || JSON.stringify(game.args) !== JSON.stringify(args)) return null;
+  if (from !== name) {
+    delete all[from];
+    all[name] = game;
+    store(all);
+  }
   return { seed: game.seed, inMemory: game.inMemory, sharedMoves: game.sharedMoves, keys: game.keys };
 }

@@ -364,4 +364,44 @@ test("two pages: one page's finished game counts in the other's table at once", 
   return { faults };
 });
 
+// Two pages of one browser each in a game of its own: a reload brings each
+// page its own game back, never the other's; a page closed leaves its game
+// to the next page opened.
+test('two pages mid-game: each reload brings back its own game, a closed page its game to the next page', async (env) => {
+  const context = await env.browser.createBrowserContext();
+  const faults = [];
+  const open = async (name) => {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    page.setDefaultTimeout(env.waitMs);
+    page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
+    page.on('dialog', (dialog) => { faults.push(`page ${name}: a ${dialog.type()} dialog`); dialog.accept(); });
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    return page;
+  };
+  const output = (page) => page.evaluate(() => Array.from(window.vintorla.output()).join(','));
+  try {
+    const games = [{ name: 'A', keys: '\n1\nsi\n4\n' }, { name: 'B', keys: '\n2\nno\n3\n' }];
+    for (const game of games) {
+      game.page = await open(game.name);
+      await game.page.bringToFront();
+      await typeKeys(game.page, game.keys, { endInput: false });
+      game.output = await output(game.page);
+    }
+    if (games[0].output === games[1].output) faults.push('the two games are the same: nothing to tell apart');
+    for (const game of games) {
+      await game.page.reload();
+      await game.page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      if (await output(game.page) !== game.output) faults.push(`page ${game.name} after its reload is not in its own game`);
+    }
+    await games[1].page.close({ runBeforeUnload: true });
+    const next = await open('C');
+    if (await output(next) !== games[1].output) faults.push("the page opened next is not in the closed page's game");
+  } finally {
+    await context.close();
+  }
+  return { faults };
+});
+
 runTestsOrSay('storage tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });
