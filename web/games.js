@@ -14,15 +14,25 @@ import { forgetGame, keepGame, keptGame } from './resume.js';
 // the column questions, the keys still to give, its record, the counts it
 // added to. `again` plays a game again: its seed file, where it lives, the
 // keys to give it, and the player's moves of the shared game it goes on
-// from (null: none). A game played again is kept in progress as it will
-// stand once its keys are given; a new one leaves none kept.
-function fresh({ seed, inMemory = false, keys = [], sharedMoves = null }, args) {
-  if (seed !== undefined && !inMemory) seedStore.putSeedFile(seed);
+// from (null: none), and whether it is a game left in progress (resumed):
+// that one plays its keys again on a seed file in memory, so that draws
+// made meanwhile by another page are not taken back, and goes on with the
+// stored one once it waits for the player. A game played again is kept in
+// progress as it will stand once its keys are given; a new one leaves none
+// kept.
+function fresh({ seed, inMemory = false, keys = [], sharedMoves = null, resumed = false }, args) {
+  if (seed !== undefined && !inMemory && !resumed) seedStore.putSeedFile(seed);
   if (keys.length > 0) keepGame({ args, seed, inMemory, sharedMoves, keys });
   else forgetGame();
+  // The run takes a copy of these fields: what the store reads is held in
+  // an object of its own, which the copy shares.
+  const replay = { files: resumed && !inMemory ? seedStore.inMemoryWith(seed) : null };
+  const now = () => (replay.files !== null ? replay.files : seedStore);
+  const replaying = { read: (name) => now().read(name), write: (name, text) => now().write(name, text), seedFile: () => now().seedFile() };
   return {
     args,
-    store: inMemory ? seedStore.inMemoryWith(seed) : seedStore,
+    store: inMemory ? seedStore.inMemoryWith(seed) : (replay.files !== null ? replaying : seedStore),
+    replay,
     inMemory,
     startSeed: null,
     drops: [],
@@ -95,6 +105,7 @@ function createControls(page, { undoButton, shareButton, linkField, shown }) {
   // The game waits for the player, or has ended: what can be done now.
   function waiting(game) {
     if (page.current() !== game) return;
+    if (game.toGive.length === 0) game.replay.files = null;
     if (game.status !== null) forgetGame();
     undoButton.hidden = !undoable(game);
     shareButton.hidden = game.status === null || game.recordLine === null;

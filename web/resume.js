@@ -94,5 +94,5 @@ export function keptGame(args) {
     all[name] = game;
     store(all);
   }
-  return { seed: game.seed, inMemory: game.inMemory, sharedMoves: game.sharedMoves, keys: game.keys };
+  return { seed: game.seed, inMemory: game.inMemory, sharedMoves: game.sharedMoves, keys: game.keys, resumed: true };
 }

@@ -365,9 +365,9 @@ test("two pages: one page's finished game counts in the other's table at once", 
 });
 
 // Two pages of one browser each in a game of its own: a reload brings each
-// page its own game back, never the other's; a page closed leaves its game
-// to the next page opened.
-test('two pages mid-game: each reload brings back its own game, a closed page its game to the next page', async (env) => {
+// page its own game back, never the other's, and takes back none of the
+// other's draws; a page closed leaves its game to the next page opened.
+test('two pages mid-game: each reload brings back its own game, the other\'s draws kept, a closed page its game to the next', async (env) => {
   const context = await env.browser.createBrowserContext();
   const faults = [];
   const open = async (name) => {
@@ -381,6 +381,7 @@ test('two pages mid-game: each reload brings back its own game, a closed page it
     return page;
   };
   const output = (page) => page.evaluate(() => Array.from(window.vintorla.output()).join(','));
+  const stored = (page) => page.evaluate((key) => localStorage.getItem(key), SEED_FILE_NAME);
   try {
     const games = [{ name: 'A', keys: '\n1\nsi\n4\n' }, { name: 'B', keys: '\n2\nno\n3\n' }];
     for (const game of games) {
@@ -388,12 +389,16 @@ test('two pages mid-game: each reload brings back its own game, a closed page it
       await game.page.bringToFront();
       await typeKeys(game.page, game.keys, { endInput: false });
       game.output = await output(game.page);
+      game.seed = await stored(game.page);
     }
     if (games[0].output === games[1].output) faults.push('the two games are the same: nothing to tell apart');
+    if (games[0].seed === games[1].seed) faults.push('page B drew nothing after page A: no draw to keep');
     for (const game of games) {
       await game.page.reload();
       await game.page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
       if (await output(game.page) !== game.output) faults.push(`page ${game.name} after its reload is not in its own game`);
+      const seed = await stored(game.page);
+      if (seed !== games[1].seed) faults.push(`after page ${game.name}'s reload the stored seed file is ${JSON.stringify(seed)}, not B's last`);
     }
     await games[1].page.close({ runBeforeUnload: true });
     const next = await open('C');
