@@ -14,6 +14,9 @@ import { forget, keep, keepForTab, kept, keptForTab } from './storage.js';
 
 export const GAME_KEY = 'vintorla.game';
 const NAME_KEY = 'vintorla.page';
+// The games of pages left mid-game and never taken up go, oldest first,
+// beyond this many.
+const GAMES_KEPT = 8;
 
 // Refused by the browser, the name lasts for this load only.
 function pageName() {
@@ -46,6 +49,8 @@ export const gameKept = () => keptNow;
 export function keepGame(game) {
   const all = games();
   all[name] = { ...game, at: Date.now(), left: false };
+  const newest = Object.keys(all).sort((a, b) => (Number(all[b]?.at) || 0) - (Number(all[a]?.at) || 0));
+  for (const old of newest.slice(GAMES_KEPT)) delete all[old];
   keptNow = store(all);
 }
 
@@ -62,7 +67,7 @@ export function forgetGame() {
 // opened afresh may take.
 window.addEventListener('pagehide', () => {
   const all = games();
-  if (!Object.hasOwn(all, name)) return;
+  if (!Object.hasOwn(all, name) || all[name] === null || typeof all[name] !== 'object') return;
   all[name].left = true;
   store(all);
 });
@@ -82,7 +87,7 @@ export function keptGame(args) {
   const all = games();
   let from = Object.hasOwn(all, name) ? name : null;
   if (from === null) {
-    const left = Object.keys(all).filter((each) => all[each] !== null && all[each].left === true);
+    const left = Object.keys(all).filter((each) => all[each]?.left === true);
     left.sort((a, b) => (Number(all[b].at) || 0) - (Number(all[a].at) || 0));
     from = left.length > 0 ? left[0] : null;
   }

@@ -526,6 +526,26 @@ test('a reload in the middle of a game: the same game, undo and all, counted onc
   };
 });
 
+// A kept game in progress that this page did not write is left alone: a
+// new game opens, with no error.
+const DAMAGED_GAMES = [
+  { name: 'not JSON', text: '{"a":' },
+  { name: 'a list', text: '[1,2]' },
+  { name: 'a left game with keys that are not keys', text: '{"p":{"args":[],"seed":null,"inMemory":false,"sharedMoves":null,"keys":"\\r1\\r","at":1,"left":true}}' },
+  { name: 'a left game with a key before the output', text: '{"p":{"args":[],"seed":null,"inMemory":false,"sharedMoves":null,"keys":[{"at":-1,"data":"\\r"}],"at":1,"left":true}}' },
+  { name: 'a left game of no object', text: '{"p":null,"q":7}' },
+];
+
+for (const c of DAMAGED_GAMES) {
+  test(`a kept game in progress holding ${c.name}: a new game`, async (env) => ({
+    faults: await withStoredPage(env, seeded(VISITOR_SEED, { 'vintorla.game': c.text }), async (page) => {
+      await page.waitForFunction(() => window.vintorla.reading());
+      const got = await page.evaluate(() => ({ question: window.vintorla.question(), status: window.vintorla.status() }));
+      return got.question === 'enter' && got.status === null ? [] : [`the page opened at ${JSON.stringify(got)}`];
+    }),
+  }));
+}
+
 // A link that holds no record of this version says so, and a new game starts.
 const BAD_LINKS = [
   { name: 'a cut record', hash: linkHash('vintorla1 level=1 first=human noseed moves=3533'), lang: 'ca', says: /malmés/ },
