@@ -1,21 +1,38 @@
 // The games kept, taken back and shared: what a run keeps for its record,
 // its undo and its link, and their controls. The record's line is in
 // record.js, the games kept in history.js, the keys of an undo in undo.js,
-// the links and the viewer in share.js.
+// the links and the viewer in share.js, the game in progress in resume.js.
 import * as history from './history.js';
 import { RESULT_OF, holdsLink, readerOpen } from './record.js';
 import { seedStore } from './seed-store.js';
 import { createViewer, fromAddress, offer } from './share.js';
 import { keysBefore } from './undo.js';
+import { forgetGame, keepGame, keptGame } from './resume.js';
 
 // The run's own part: its seed file's store and content at the start, the
 // pieces dropped, the keys given (with the output's length before each),
-// the column questions, the keys still to give, its record. `again` plays
-// a game again: its seed file, where it lives, and the keys to give it.
-function fresh({ seed, inMemory = false, keys = [] }) {
-  if (seed !== undefined && !inMemory) seedStore.putSeedFile(seed);
+// the column questions, the keys still to give, its record, the counts it
+// added to. `again` plays a game again: its seed file, where it lives, the
+// keys to give it, and the player's moves of the shared game it goes on
+// from (null: none), and whether it is a game left in progress (resumed):
+// that one plays its keys again on a seed file in memory, so that draws
+// made meanwhile by another page are not taken back, and goes on with the
+// stored one once it waits for the player. A game played again is kept in
+// progress as it will stand once its keys are given; a new one leaves none
+// kept.
+function fresh({ seed, inMemory = false, keys = [], sharedMoves = null, resumed = false }, args) {
+  if (seed !== undefined && !inMemory && !resumed) seedStore.putSeedFile(seed);
+  if (keys.length > 0) keepGame({ args, seed, inMemory, sharedMoves, keys });
+  else forgetGame();
+  // The run takes a copy of these fields: what the store reads is held in
+  // an object of its own, which the copy shares.
+  const replay = { files: resumed && !inMemory ? seedStore.inMemoryWith(seed) : null };
+  const now = () => (replay.files !== null ? replay.files : seedStore);
+  const replaying = { read: (name) => now().read(name), write: (name, text) => now().write(name, text), seedFile: () => now().seedFile() };
   return {
-    store: inMemory ? seedStore.inMemoryWith(seed) : seedStore,
+    args,
+    store: inMemory ? seedStore.inMemoryWith(seed) : (replay.files !== null ? replaying : seedStore),
+    replay,
     inMemory,
     startSeed: null,
     drops: [],
@@ -23,6 +40,8 @@ function fresh({ seed, inMemory = false, keys = [] }) {
     columnAsks: [],
     toGive: keys.slice(),
     recordLine: null,
+    sharedMoves,
+    kept: null,
   };
 }
 
@@ -33,8 +52,9 @@ function storeAtStart(game) {
 }
 
 // What the record takes of an event of `game`; a finished game is kept and
-// the table of counts shown again.
-function happened(game, event, tally, words) {
+// the table of counts shown again. A game played on from a shared one is
+// the visitor's only once the visitor has played a move of it.
+function happened(game, event, shown) {
   if (event.type === 'drop') {
     game.drops.push(event);
   } else if (event.type === 'ask' && event.question === 'column') {
@@ -42,8 +62,15 @@ function happened(game, event, tally, words) {
   } else if (event.type === 'end' && event.record !== undefined) {
     // The game's own line, as --record writes it.
     game.recordLine = event.record;
-    history.keep({ level: event.level, result: RESULT_OF[event.result] }, game.recordLine);
-    history.show(tally, words);
+    // Finished: a reload from here on opens a new game, which counts
+    // nothing twice.
+    forgetGame();
+    const humanMoves = game.drops.filter((drop) => drop.side === 'human').length;
+    if (game.sharedMoves === null || humanMoves > game.sharedMoves) {
+      game.kept = { level: event.level, result: RESULT_OF[event.result] };
+      history.keep(game.kept, game.recordLine, game.sharedMoves !== null);
+    }
+    shown();
   }
 }
 
@@ -63,9 +90,12 @@ function giveKeys(game, page) {
 }
 
 // The undo and share buttons: shown when what they do can be done.
-function createControls(page, { undoButton, shareButton, linkField }) {
+function createControls(page, { undoButton, shareButton, linkField, shown }) {
   function typed(game, data) {
     game.keys.push({ at: game.output.length, data });
+    if (game.toGive.length === 0) {
+      keepGame({ args: game.args, seed: game.startSeed, inMemory: game.inMemory, sharedMoves: game.sharedMoves, keys: game.keys });
+    }
     // A line given: the game goes on.
     if (/[\r\n\x04\x1a]/.test(data)) undoButton.hidden = true;
   }
@@ -77,6 +107,8 @@ function createControls(page, { undoButton, shareButton, linkField }) {
   // The game waits for the player, or has ended: what can be done now.
   function waiting(game) {
     if (page.current() !== game) return;
+    if (game.toGive.length === 0) game.replay.files = null;
+    if (game.status !== null) forgetGame();
     undoButton.hidden = !undoable(game);
     shareButton.hidden = game.status === null || game.recordLine === null;
   }
@@ -84,7 +116,14 @@ function createControls(page, { undoButton, shareButton, linkField }) {
   undoButton.addEventListener('click', () => {
     const game = page.current();
     if (game === null || !undoable(game)) return;
-    page.start({ seed: game.startSeed, inMemory: game.inMemory, keys: keysBefore(game) });
+    // A finished game undone is no longer finished: it counts again only
+    // once it ends again.
+    if (game.kept !== null) {
+      history.takeBack(game.kept, game.recordLine);
+      game.kept = null;
+      shown();
+    }
+    page.start({ seed: game.startSeed, inMemory: game.inMemory, keys: keysBefore(game), sharedMoves: game.sharedMoves });
     page.keysToTerminal();
   });
   shareButton.addEventListener('click', () => {
@@ -103,23 +142,33 @@ function sharedGameViewer(page, note) {
     board: page.board, panel: byId('viewer'), previous: byId('previous'), next: byId('next'), goOn: byId('continue'), note,
   }, {
     words: page.words,
+    // The answers after Enter, the level and who opens are the player's
+    // moves of the shared game.
     playOn: (game, answers) => {
-      page.start({ seed: game.seed, inMemory: true, keys: answers.map((data) => ({ at: null, data })) });
+      const keys = answers.map((data) => ({ at: null, data }));
+      page.start({ seed: game.seed, inMemory: true, keys, sharedMoves: answers.length - 3 });
       page.keysToTerminal();
     },
   });
 }
 
-// `page`: board, words(), question(), current() (the run), start(again),
-// type(data), keysToTerminal(), showNothing() (a shared game is viewed).
+// `page`: board, words(), args(), question(), current() (the run),
+// start(again), type(data), keysToTerminal(), showNothing() (a shared game
+// is viewed).
 export function createRecords(page) {
   const byId = (id) => document.getElementById(id);
   const tally = byId('tally');
+  const list = byId('kept-games');
+  const shown = () => history.show(tally, list, page.words());
   const undoButton = byId('undo');
   const shareButton = byId('share');
   const note = byId('record-note');
   const linkField = { note, field: byId('share-field'), input: byId('share-link') };
-  const controls = createControls(page, { undoButton, shareButton, linkField });
+  const controls = createControls(page, { undoButton, shareButton, linkField, shown });
+  // Games finished in another of the site's pages count here at once.
+  window.addEventListener('storage', (event) => {
+    if (event.key === null || [history.RECORDS_KEY, history.TALLY_KEY, history.CONTINUED_KEY].includes(event.key)) shown();
+  });
   const viewer = sharedGameViewer(page, note);
 
   function leave() {
@@ -130,13 +179,13 @@ export function createRecords(page) {
     note.textContent = '';
   }
 
-  // The page opened: a shared game to view, else a new game (after
-  // saying what is wrong with a link that holds none). A link waits for
-  // the record's reader.
+  // The page opened: a shared game to view, else the game in progress
+  // played again, else a new game (after saying what is wrong with a link
+  // that holds none). A link waits for the record's reader.
   function begin() {
-    history.show(tally, page.words());
+    shown();
     if (!holdsLink(window.location.hash)) {
-      page.start();
+      page.start(keptGame(page.args()) || {});
       return;
     }
     readerOpen.then(openLink, () => page.start());
@@ -154,15 +203,15 @@ export function createRecords(page) {
   }
 
   return {
-    fresh,
+    fresh: (again) => fresh(again, page.args()),
     storeAtStart,
-    happened: (game, event) => happened(game, event, tally, page.words()),
+    happened: (game, event) => happened(game, event, shown),
     giveKeys: (game) => giveKeys(game, page),
     typed: controls.typed,
     waiting: controls.waiting,
     leave,
     begin,
-    showWords: () => { history.show(tally, page.words()); viewer.showWords(); },
+    showWords: () => { shown(); viewer.showWords(); },
     viewing: () => viewer.shown(),
   };
 }

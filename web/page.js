@@ -14,6 +14,7 @@ import * as language from './language.js';
 import { decode } from './line-discipline.js';
 import { records as keptRecords } from './history.js';
 import { parse, readerOpen } from './record.js';
+import { gameKept } from './resume.js';
 import { seedStore } from './seed-store.js';
 import { createScreen } from './screen.js';
 import { WORDS } from './words.js';
@@ -37,7 +38,8 @@ const advice = advicePart.create({
   hintButton: elements.hintButton, whyToggle: byId('why'), line: byId('advice-line'), board, say: (text) => log.say(text, words),
 });
 
-// Leaving in the middle of a game loses it: the browser asks first.
+// Leaving in the middle of a game that storage does not keep loses it:
+// the browser asks first.
 function askBeforeLeaving(event) {
   event.preventDefault();
   event.returnValue = '';
@@ -47,7 +49,7 @@ function askBeforeLeaving(event) {
 function setQuestion(next, event = null) {
   pad.set(next, { besideBoard: !screen.textShown(), event });
   board.setTappable(next === 'columns');
-  if (next === 'enter' || next === 'end') window.removeEventListener('beforeunload', askBeforeLeaving);
+  if (next === 'enter' || next === 'end' || gameKept()) window.removeEventListener('beforeunload', askBeforeLeaving);
   else window.addEventListener('beforeunload', askBeforeLeaving);
 }
 

@@ -28,11 +28,13 @@ export const WORDS = {
       lostHead: 'Perdudes',
       drawnHead: 'Taules',
       linkToCopy: 'Copia aquest enllaç a la partida:',
+      recordsNotKept: 'Aquest navegador no deixa guardar més dades: les teues partides i els comptes es perdran quan tanques la pàgina.',
     },
     // Put into the aria-label of the elements marked data-words-label="NAME".
     labels: {
       language: 'Llengua', answers: 'Respostes', spoken: 'Text del joc', board: 'Tauler', advice: "Consells de l'ordinador",
       previousMove: 'Tirada anterior', nextMove: 'Tirada següent', link: "Enllaç a la partida", records: 'Les teues partides',
+      lastGames: 'Les últimes partides',
     },
     promptLabel: 'Resposta al joc: escriu-la i prem Retorn',
     yes: 'sí',
@@ -102,6 +104,9 @@ export const WORDS = {
     languageNames: { ca: 'català', en: 'anglès' },
     // The games kept, undone and shared.
     levelName: (level) => `Nivell ${level}`,
+    // A game in the list of the last ones.
+    keptGame: (level, result, continued) => `Nivell ${level}: ${{ human: 'guanyada', computer: 'perduda', draw: 'taules' }[result]}` +
+      (continued ? ", continuada d'una partida compartida" : ''),
     linkCopied: "S'ha copiat l'enllaç a la partida.",
     viewing: (shown, count) => `Partida compartida: tirada ${shown} de ${count}.`,
     badLink: "L'enllaç a la partida està malmés: comença una partida nova.",
@@ -139,10 +144,12 @@ export const WORDS = {
       lostHead: 'Lost',
       drawnHead: 'Drawn',
       linkToCopy: 'Copy this link to the game:',
+      recordsNotKept: 'This browser will not keep more data: your games and counts will be lost when you close the page.',
     },
     labels: {
       language: 'Language', answers: 'Answers', spoken: "The game's text", board: 'Board', advice: "The computer's advice",
       previousMove: 'Previous move', nextMove: 'Next move', link: 'Link to the game', records: 'Your games',
+      lastGames: 'The last games',
     },
     promptLabel: 'Answer to the game: type it and press Enter',
     yes: 'yes',
@@ -203,6 +210,8 @@ export const WORDS = {
     confirmNo: 'No, go on',
     languageNames: { ca: 'Catalan', en: 'English' },
     levelName: (level) => `Level ${level}`,
+    keptGame: (level, result, continued) => `Level ${level}: ${{ human: 'won', computer: 'lost', draw: 'drawn' }[result]}` +
+      (continued ? ', continued from a shared game' : ''),
     linkCopied: 'The link to the game has been copied.',
     viewing: (shown, count) => `Shared game: move ${shown} of ${count}.`,
     badLink: 'The link to the game is damaged: a new game starts.',

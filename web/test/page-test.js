@@ -563,25 +563,32 @@ for (const c of PASTE_CASES) {
   });
 }
 
-// Leaving in the middle of a game asks first; at the title and after the
-// end it does not.
+// Leaving never asks where storage keeps the game in progress: a reload
+// brings it back as it was, a finished game leaves a new one. (Where
+// storage refuses it, leaving asks first: storage-test.js.)
 const LEAVING_CASES = [
-  { moment: 'the title', keys: 'x', asks: false },
-  { moment: 'the level menu', keys: '\n', asks: true },
-  { moment: 'the middle of a game', keys: '\n1\nsi\n4\n', asks: true },
-  { moment: 'the end', keys: '\n1\nsi\n0\n', asks: false },
+  { moment: 'the title', keys: 'x', kept: true },
+  { moment: 'the level menu', keys: '\n', kept: true },
+  { moment: 'the middle of a game', keys: '\n1\nsi\n4\n', kept: true },
+  { moment: 'the end', keys: '\n1\nsi\n0\n', kept: false },
 ];
 
 for (const c of LEAVING_CASES) {
-  test(`leaving at ${c.moment} ${c.asks ? 'asks first' : 'does not ask'}`, async (env) => ({
+  test(`leaving at ${c.moment} does not ask, and a reload ${c.kept ? 'brings the game back' : 'starts a new game'}`, async (env) => ({
     faults: await withPageAt(env, {}, async (page) => {
+      const faults = [];
       const dialogs = [];
       page.on('dialog', (dialog) => dialogs.push(dialog.type()));
       await typeLines(page, c.keys);
+      const before = await page.evaluate(() => Array.from(window.vintorla.output()).join(','));
       await page.reload();
       await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
-      const asked = dialogs.includes('beforeunload');
-      return asked === c.asks ? [] : [`asked: ${asked}, dialogs ${JSON.stringify(dialogs)}`];
+      if (dialogs.length > 0) faults.push(`dialogs ${JSON.stringify(dialogs)}`);
+      const after = await page.evaluate(() => Array.from(window.vintorla.output()).join(','));
+      const title = runNative(Buffer.alloc(0), null).output.subarray(0, 40).join(',');
+      if (c.kept && after !== before) faults.push('the game after the reload is not the one left');
+      if (!c.kept && (after === before || !after.startsWith(title))) faults.push('no new game after the reload');
+      return faults;
     }),
   }));
 }

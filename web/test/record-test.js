@@ -239,6 +239,52 @@ test('undo at the end of a lost game, then the same column: the same loss', asyn
   };
 });
 
+// The counts as the page's table shows them, {level: [won, lost, drawn]},
+// the kept lines, and the list of the last games.
+const countsShown = (page) => page.evaluate(() => ({
+  table: Object.fromEntries(Array.from(document.querySelectorAll('#tally tbody tr'), (row, i) =>
+    [i + 1, Array.from(row.querySelectorAll('td'), (cell) => Number(cell.textContent))])),
+  kept: window.vintorla.records(),
+  list: Array.from(document.querySelectorAll('#kept-games li'), (item) => item.textContent),
+}));
+
+// A lost game undone at its end and finished the same way, round after
+// round: it counts once, with one record, whatever the rounds.
+test('a lost game undone at its end and lost again, three times: one loss, one record', async (env) => {
+  const transcript = loadTranscript('computer-wins');
+  const lines = linesOf(transcript);
+  const level = Number(lines[1]);
+  return {
+    faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      const faults = [];
+      let last = null;
+      for (const line of lines.slice(0, -1)) {
+        if (await waitForReadOrEnd(page)) break;
+        last = line;
+        await typeLine(page, line);
+      }
+      for (let round = 0; round <= 3; ++round) {
+        await page.waitForFunction(() => window.vintorla.status() !== null);
+        const record = await page.evaluate(() => window.vintorla.record());
+        const ended = await countsShown(page);
+        if (ended.table[level][1] !== 1 || ended.kept.length !== 1 || ended.kept[0] !== record) {
+          faults.push(`round ${round}, lost: ${JSON.stringify(ended)}`);
+        }
+        if (round === 3) break;
+        await undo(page);
+        const undone = await countsShown(page);
+        if (undone.table[level][1] !== 0 || undone.kept.length !== 0 || undone.list.length !== 0) {
+          faults.push(`round ${round}, undone: ${JSON.stringify(undone)}`);
+        }
+        await typeLine(page, last);
+      }
+      await typeKeys(page, '');
+      faults.push(...compareRun(await runResult(page), transcript));
+      return faults;
+    }),
+  };
+});
+
 // The page's terminal with the bytes written to it held back from
 // window.holdWrites() until window.releaseWrites(), then given in order: a
 // slow machine's screen, which has not yet taken in the game's output.
@@ -389,6 +435,115 @@ for (const shownAt of [0, 6, 12]) {
       }, linkHash(SAMPLE)),
     };
   });
+}
+
+// A shared game played on counts for the visitor only once the visitor
+// has played a move of it, and the list says where it came from. The
+// sample is won by the human with the last move, 23.
+const CONTINUED_CASES = [
+  { name: 'from its end, no move played', shownAt: 23, play: [], counts: false },
+  { name: 'from before its last move, the last move played', shownAt: 22, play: [7], counts: true },
+];
+
+for (const c of CONTINUED_CASES) {
+  test(`a won shared game played on ${c.name}: ${c.counts ? 'counted, listed as continued' : 'not counted'}`, async (env) => ({
+    faults: await withStoredPage(env, seeded(VISITOR_SEED), async (page) => {
+      const faults = [];
+      await page.waitForFunction(() => window.vintorla.viewing() !== null);
+      for (let shown = 23; shown > c.shownAt; --shown) await page.click('#previous');
+      await page.click('#continue');
+      for (const column of c.play) await typeLine(page, String(column));
+      await page.waitForFunction(() => window.vintorla.status() !== null);
+      const outcome = await page.$eval('#outcome-line', (p) => p.textContent);
+      if (outcome !== 'Has guanyat!') faults.push(`outcome ${JSON.stringify(outcome)}`);
+      await page.waitForFunction((count) => document.querySelectorAll('#kept-games li').length === count, {}, c.counts ? 1 : 0);
+      const got = await countsShown(page);
+      const won = c.counts ? 1 : 0;
+      if (got.table[1][0] !== won || got.kept.length !== won) faults.push(`counts ${JSON.stringify(got)}`);
+      if (c.counts && got.list[0] !== "Nivell 1: guanyada, continuada d'una partida compartida") {
+        faults.push(`listed as ${JSON.stringify(got.list)}`);
+      }
+      return faults;
+    }, linkHash(SAMPLE)),
+  }));
+}
+
+// A game of the player's own, then one the visitor continued: the list
+// tells them apart, in either language.
+test('the list of the last games: the latest first, a continued one said so', async (env) => {
+  const transcript = loadTranscript('computer-wins');
+  const own = nativeRecord(transcript.input, transcript.seedBefore);
+  return {
+    faults: await withStoredPage(env, seeded(VISITOR_SEED, {
+      'vintorla.records': `${own}\n${SAMPLE}\n`, 'vintorla.continued': `${SAMPLE}\n`,
+    }), async (page) => {
+      await page.waitForFunction(() => document.querySelectorAll('#kept-games li').length === 2);
+      const faults = [];
+      const ca = (await countsShown(page)).list;
+      const level = Number(linesOf(transcript)[1]);
+      const wanted = ["Nivell 1: guanyada, continuada d'una partida compartida", `Nivell ${level}: perduda`];
+      if (JSON.stringify(ca) !== JSON.stringify(wanted)) faults.push(`listed ${JSON.stringify(ca)}`);
+      await page.click('#language button[data-lang="en"]');
+      await page.waitForFunction(() => document.querySelector('#kept-games li').textContent.startsWith('Level'));
+      const en = (await countsShown(page)).list;
+      if (JSON.stringify(en) !== JSON.stringify(['Level 1: won, continued from a shared game', `Level ${level}: lost`])) {
+        faults.push(`listed in English ${JSON.stringify(en)}`);
+      }
+      return faults;
+    }),
+  };
+});
+
+// ---- the game in progress, across a reload ----
+
+// A reload in the middle of a game plays it again: the same bytes, screen,
+// seed file and board, its undo still there, and its end the native
+// game's, counted once.
+test('a reload in the middle of a game: the same game, undo and all, counted once at its end', async (env) => {
+  const transcript = loadTranscript('human-wins');
+  const lines = linesOf(transcript);
+  return {
+    faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      const faults = [];
+      for (const line of lines.slice(0, 7)) await typeLine(page, line);
+      const before = await snapshot(page);
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      faults.push(...sameAs('after the reload', await snapshot(page), before));
+      if (await page.$eval('#undo', (button) => button.hidden)) faults.push('no undo after the reload');
+      for (const line of lines.slice(7, -1)) {
+        if (await waitForReadOrEnd(page)) break;
+        await typeLine(page, line);
+      }
+      await typeKeys(page, '');
+      faults.push(...compareRun(await runResult(page), transcript));
+      const got = await countsShown(page);
+      if (got.kept.length !== 1 || got.kept[0] !== await page.evaluate(() => window.vintorla.record())) {
+        faults.push(`kept ${JSON.stringify(got.kept)}`);
+      }
+      return faults;
+    }),
+  };
+});
+
+// A kept game in progress that this page did not write is left alone: a
+// new game opens, with no error.
+const DAMAGED_GAMES = [
+  { name: 'not JSON', text: '{"a":' },
+  { name: 'a list', text: '[1,2]' },
+  { name: 'a left game with keys that are not keys', text: '{"p":{"args":[],"seed":null,"inMemory":false,"sharedMoves":null,"keys":"\\r1\\r","at":1,"left":true}}' },
+  { name: 'a left game with a key before the output', text: '{"p":{"args":[],"seed":null,"inMemory":false,"sharedMoves":null,"keys":[{"at":-1,"data":"\\r"}],"at":1,"left":true}}' },
+  { name: 'a left game of no object', text: '{"p":null,"q":7}' },
+];
+
+for (const c of DAMAGED_GAMES) {
+  test(`a kept game in progress holding ${c.name}: a new game`, async (env) => ({
+    faults: await withStoredPage(env, seeded(VISITOR_SEED, { 'vintorla.game': c.text }), async (page) => {
+      await page.waitForFunction(() => window.vintorla.reading());
+      const got = await page.evaluate(() => ({ question: window.vintorla.question(), status: window.vintorla.status() }));
+      return got.question === 'enter' && got.status === null ? [] : [`the page opened at ${JSON.stringify(got)}`];
+    }),
+  }));
 }
 
 // A link that holds no record of this version says so, and a new game starts.

@@ -1,6 +1,8 @@
 // The page's storage in headless chromium: two pages of one profile share
 // the seed file as two native games in one folder share theirs, and a
-// browser that refuses storage still plays, saying what it cannot keep.
+// browser that refuses storage still plays, saying what it cannot keep; a
+// full storage keeps the games for the visit, and a game finished in one
+// page counts at once in the other.
 //
 //   node web/test/storage-test.js SITE_DIR TRANSCRIPTS_DIR ARTIFACTS_DIR NATIVE_PROGRAM
 //
@@ -12,7 +14,9 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { WAIT_MS, launchBrowser, runTestsOrSay, testArguments, testList, typeKeys, typeTwoGames } = require('./driver.js');
+const {
+  WAIT_MS, launchBrowser, runTestsOrSay, testArguments, testList, typeKeys, typeTwoGames, waitForReadOrEnd,
+} = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
@@ -244,5 +248,165 @@ for (const c of REFUSALS) {
     return { faults };
   });
 }
+
+// ---- the games kept ----
+
+// The counts as the page's table shows them at `level` ([won, lost,
+// drawn]), the games the page holds, and the note on keeping them.
+const keptShown = (page, level) => page.evaluate((row) => ({
+  counts: Array.from(document.querySelectorAll('#tally tbody tr')[row - 1].querySelectorAll('td'), (cell) => Number(cell.textContent)),
+  records: window.vintorla.records().length,
+  listed: document.querySelectorAll('#kept-games li').length,
+  note: document.getElementById('records-kept-note').hidden ? null : document.getElementById('records-kept-note').textContent,
+}), level);
+
+// Fills the page's storage until it takes not one more character.
+const fillStorage = (page) => page.evaluate(() => {
+  let size = 1 << 20;
+  for (let i = 0; size >= 1; ++i) {
+    try { localStorage.setItem(`filler${i}`, 'x'.repeat(size)); } catch (e) { size >>= 1; }
+  }
+  try { localStorage.setItem('filler99', 'x'); } catch (e) { return true; }
+  return false;
+});
+
+const LOST = loadTranscript('computer-wins');
+const LOST_LEVEL = Number(LOST.input.toString('latin1').split('\n')[1]);
+
+// Plays columns 1 to 7 in turn, a full one refused and the next tried,
+// until the game ends: a game whose draws no transcript holds still ends
+// with a record.
+async function playToEnd(page, level) {
+  await typeKeys(page, `\n${level}\nsi\n`, { endInput: false });
+  for (let i = 0; !await waitForReadOrEnd(page); ++i) await typeKeys(page, `${i % 7 + 1}\n`, { endInput: false });
+}
+
+// A full storage: the games are counted and listed for the visit, the page
+// says they will not be kept, and leaving mid-game asks, for the game in
+// progress is not kept either.
+test('storage full: two games counted and listed for the visit, said not kept, leaving asks', async (env) => {
+  const context = await env.browser.createBrowserContext();
+  const faults = [];
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    page.setDefaultTimeout(env.waitMs);
+    page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+    const dialogs = [];
+    page.on('dialog', (dialog) => { dialogs.push(dialog.type()); dialog.accept(); });
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    if (!await fillStorage(page)) faults.push('the storage still takes more: nothing to test');
+    // The first game a loss from no seed file; the second goes on from the
+    // seed the first left, in memory, whatever its end.
+    for (let games = 1; games <= 2; ++games) {
+      if (games === 1) {
+        await typeKeys(page, LOST.input.toString('latin1'));
+        faults.push(...compareRun(await runResult(page), LOST));
+      } else {
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+        await playToEnd(page, LOST_LEVEL);
+      }
+      const shown = await keptShown(page, LOST_LEVEL);
+      const counted = shown.counts.reduce((sum, count) => sum + count, 0);
+      if (shown.counts[1] < 1 || counted !== games || shown.records !== games || shown.listed !== games) {
+        faults.push(`after game ${games}: ${JSON.stringify(shown)}`);
+      }
+      if (shown.note !== 'Aquest navegador no deixa guardar més dades: les teues partides i els comptes es perdran quan tanques la pàgina.') {
+        faults.push(`the note says ${JSON.stringify(shown.note)}`);
+      }
+    }
+    await page.click('#language button[data-lang="en"]');
+    await page.waitForFunction(() => document.documentElement.lang === 'en' && window.vintorla.reading());
+    const en = await keptShown(page, LOST_LEVEL);
+    if (en.note !== 'This browser will not keep more data: your games and counts will be lost when you close the page.') {
+      faults.push(`in English the note says ${JSON.stringify(en.note)}`);
+    }
+    if (en.counts.reduce((sum, count) => sum + count, 0) !== 2) faults.push(`in English the counts are ${JSON.stringify(en.counts)}`);
+    await typeKeys(page, '\n1\nyes\n4\n', { endInput: false });
+    await page.reload();
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    if (!dialogs.includes('beforeunload')) faults.push('leaving a game storage cannot keep did not ask');
+  } finally {
+    await context.close();
+  }
+  return { faults };
+});
+
+// Two pages of one browser: a game finished in one shows in the other's
+// table and list at once, with no reload.
+test("two pages: one page's finished game counts in the other's table at once", async (env) => {
+  const context = await env.browser.createBrowserContext();
+  const faults = [];
+  try {
+    const pages = [];
+    for (const name of ['A', 'B']) {
+      const page = await context.newPage();
+      await page.setViewport({ width: 1280, height: 800 });
+      page.setDefaultTimeout(env.waitMs);
+      page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
+      await page.goto(env.url);
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      pages.push(page);
+    }
+    const [playing, watching] = pages;
+    await playing.bringToFront();
+    await typeKeys(playing, LOST.input.toString('latin1'));
+    faults.push(...compareRun(await runResult(playing), LOST));
+    await watching.waitForFunction((level) => Number(document.querySelectorAll('#tally tbody tr')[level - 1]
+      .querySelectorAll('td')[1].textContent) === 1, {}, LOST_LEVEL).catch(() => faults.push('the other page never counted the loss'));
+    const shown = await keptShown(watching, LOST_LEVEL);
+    if (shown.counts.join() !== '0,1,0' || shown.listed !== 1) faults.push(`the other page shows ${JSON.stringify(shown)}`);
+  } finally {
+    await context.close();
+  }
+  return { faults };
+});
+
+// Two pages of one browser each in a game of its own: a reload brings each
+// page its own game back, never the other's, and takes back none of the
+// other's draws; a page closed leaves its game to the next page opened.
+test('two pages mid-game: each reload brings back its own game, the other\'s draws kept, a closed page its game to the next', async (env) => {
+  const context = await env.browser.createBrowserContext();
+  const faults = [];
+  const open = async (name) => {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    page.setDefaultTimeout(env.waitMs);
+    page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
+    page.on('dialog', (dialog) => { faults.push(`page ${name}: a ${dialog.type()} dialog`); dialog.accept(); });
+    await page.goto(env.url);
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    return page;
+  };
+  const output = (page) => page.evaluate(() => Array.from(window.vintorla.output()).join(','));
+  const stored = (page) => page.evaluate((key) => localStorage.getItem(key), SEED_FILE_NAME);
+  try {
+    const games = [{ name: 'A', keys: '\n1\nsi\n4\n' }, { name: 'B', keys: '\n2\nno\n3\n' }];
+    for (const game of games) {
+      game.page = await open(game.name);
+      await game.page.bringToFront();
+      await typeKeys(game.page, game.keys, { endInput: false });
+      game.output = await output(game.page);
+      game.seed = await stored(game.page);
+    }
+    if (games[0].output === games[1].output) faults.push('the two games are the same: nothing to tell apart');
+    if (games[0].seed === games[1].seed) faults.push('page B drew nothing after page A: no draw to keep');
+    for (const game of games) {
+      await game.page.reload();
+      await game.page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      if (await output(game.page) !== game.output) faults.push(`page ${game.name} after its reload is not in its own game`);
+      const seed = await stored(game.page);
+      if (seed !== games[1].seed) faults.push(`after page ${game.name}'s reload the stored seed file is ${JSON.stringify(seed)}, not B's last`);
+    }
+    await games[1].page.close({ runBeforeUnload: true });
+    const next = await open('C');
+    if (await output(next) !== games[1].output) faults.push("the page opened next is not in the closed page's game");
+  } finally {
+    await context.close();
+  }
+  return { faults };
+});
 
 runTestsOrSay('storage tests', tests, { siteDir, artifactsDir, wholeRunMs: WHOLE_RUN_MS });

@@ -2,7 +2,8 @@
 // second time with one file changed, and served in place of the first from
 // the same address. A page that the first version's worker controls says
 // that a new version is ready, never reloads by itself, and its Reload
-// button brings the new version (asking first in the middle of a game).
+// button brings the new version, in the middle of a game with the game
+// played again as it was left.
 //
 //   node web/test/update-test.js SITE_DIR STAGE_DIR ARTIFACTS_DIR
 // STAGE_DIR is the folder the site was built from (build/web/stage).
@@ -79,29 +80,28 @@ const playBox = (page) => page.evaluate(() => ({
 }));
 
 const MOMENTS = [
-  { moment: 'at the title', language: 'ca', keys: '', asks: false,
+  { moment: 'at the title', language: 'ca', keys: '', midGame: false,
     words: { text: 'Hi ha una versió nova. Torna a carregar', button: 'Torna a carregar' } },
-  { moment: 'in the middle of a game', language: 'en', keys: '\n1\nyes\n4\n', asks: true,
+  { moment: 'in the middle of a game', language: 'en', keys: '\n1\nyes\n4\n', midGame: true,
     words: { text: 'A new version is ready. Reload', button: 'Reload' } },
 ];
 
 let nextSite = null;
 for (const c of MOMENTS) {
-  test(`a new version ${c.moment}: the page says so and its Reload button ${c.asks ? 'asks, then ' : ''}loads it`, async (env) => {
+  test(`a new version ${c.moment}: the page says so and its Reload button loads it${c.midGame ? ', the game kept' : ''}`, async (env) => {
     if (nextSite === null) nextSite = buildNextVersion();
     const site = new SwitchedSite();
     await site.serve(siteDir);
     const context = await env.browser.createBrowserContext();
     const faults = [];
     const dialogs = [];
-    let answer = true;
     try {
       const page = await context.newPage();
       page.setDefaultTimeout(env.waitMs);
       page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
       page.on('dialog', (dialog) => {
         dialogs.push(dialog.type());
-        return answer ? dialog.accept() : dialog.dismiss();
+        return dialog.accept();
       });
       // The keys go to the text screen, chosen for them.
       await page.evaluateOnNewDocument((language) => {
@@ -145,23 +145,16 @@ for (const c of MOMENTS) {
       const after = await page.evaluate(() => ({ same: window.leftAlone === true, output: window.vintorla.output().length }));
       if (!after.same || after.output !== output) faults.push(`the page changed by itself: ${JSON.stringify(after)}`);
 
-      if (c.asks) {
-        // The player says no: the game goes on.
-        answer = false;
-        await page.click('#update-note button');
-        for (let tries = 0; tries < 100 && !dialogs.includes('beforeunload'); ++tries) await delay(50);
-        if (!dialogs.includes('beforeunload')) faults.push('the reload in the middle of a game did not ask');
-        await delay(WATCH_MS);
-        const kept = await page.evaluate(() => ({ same: window.leftAlone === true, question: window.vintorla.question() }));
-        if (!kept.same || kept.question !== 'columns') faults.push(`refused, the reload still went: ${JSON.stringify(kept)}`);
-        answer = true;
-      }
       await Promise.all([page.waitForNavigation(), page.click('#update-note button')]);
       await ready();
       if (await pageVersion(page) !== 'next') faults.push('the reload did not bring the new version');
       const left = await updateNote(page);
       if (left.text !== '') faults.push(`after the reload the note says ${JSON.stringify(left.text)}`);
-      if (!c.asks && dialogs.length > 0) faults.push(`dialogs: ${JSON.stringify(dialogs)}`);
+      if (dialogs.length > 0) faults.push(`dialogs: ${JSON.stringify(dialogs)}`);
+      const resumed = await page.evaluate(() => ({ output: window.vintorla.output().length, question: window.vintorla.question() }));
+      if (c.midGame && (resumed.output !== output || resumed.question !== 'columns')) {
+        faults.push(`after the reload the game is not the one left: ${JSON.stringify(resumed)}, ${output} bytes before`);
+      }
     } finally {
       await context.close();
       site.close();
