@@ -5,6 +5,9 @@
 import { Bytes, TypedInput, decode, keysInto } from './line-discipline.js';
 import { instantiate } from './program.js';
 
+// Enough of the output's end to hold the game's longest line.
+const TAIL_KEPT = 160;
+
 // The game's questions as the answers know them.
 const ASKED = { pause: 'enter', level: 'level', firstMove: 'yesno', column: 'columns' };
 
@@ -19,7 +22,11 @@ const ON_EVENT = {
     page.gate.open();
   },
   drop: (page, run, event) => page.board.drop(event),
-  full() {},
+  // The game's refusal is the last line it wrote.
+  full(page, run) {
+    const lines = run.tail.split('\n').map((line) => line.replace(/\r/g, '').trim()).filter((line) => line !== '');
+    page.board.refuse(lines.length > 0 ? lines[lines.length - 1] : null);
+  },
   hint() {},
   reason() {},
   end(page, run, event) {
@@ -33,6 +40,7 @@ function runCalls(page, thisRun, isCurrent) {
   function show(bytes) {
     thisRun.output.add(bytes);
     const text = decode(bytes);
+    thisRun.tail = (thisRun.tail + text).slice(-TAIL_KEPT);
     page.term.write(text);
     page.log.write(text, page.words());
   }
@@ -104,6 +112,7 @@ export function createRunner(page) {
       line: new Bytes(),  // the line being edited
       wake: null,
       result: null,
+      tail: '',  // the end of the output, for the line before an event
       ...page.records.fresh(again),
     };
     run = thisRun;
