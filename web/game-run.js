@@ -58,6 +58,7 @@ function runCalls(page, thisRun, isCurrent) {
   async function typedBytes(capacity) {
     if (thisRun.typed.empty) page.records.giveKeys(thisRun);
     if (thisRun.typed.empty) {
+      page.log.waiting();
       page.records.waiting(thisRun);
       // The game waits: its output is all written.
       thisRun.reading = true;
@@ -98,7 +99,9 @@ export function createRunner(page) {
     // of it.
     page.term.write('\x1bc');
     page.stateLine.textContent = '';
-    page.log.clear();
+    // A game played again to a point says nothing on its way there.
+    if (again.keys !== undefined && again.keys.length > 0) page.log.hush();
+    else page.log.clear();
     page.board.clear();
     page.advice.clear();
     page.outcome.hidden = true;
@@ -122,7 +125,10 @@ export function createRunner(page) {
       vintorlaSeedStore: page.records.storeAtStart(thisRun),
     })
       .catch((error) => {
+        // Said as well: the line under the text screen is not a live region,
+        // so that a game's end is said once, by the log.
         page.stateLine.textContent = `${page.words().notLoaded}${error.message}`;
+        page.log.resume(page.stateLine.textContent);
       });
   }
 

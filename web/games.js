@@ -2,6 +2,7 @@
 // its undo and its link, and their controls. The record's line is in
 // record.js, the games kept in history.js, the keys of an undo in undo.js,
 // the links and the viewer in share.js.
+import { sentence } from './announce.js';
 import * as history from './history.js';
 import { RESULT_OF, holdsLink, readerOpen } from './record.js';
 import { seedStore } from './seed-store.js';
@@ -11,8 +12,10 @@ import { keysBefore } from './undo.js';
 // The run's own part: its seed file's store and content at the start, the
 // pieces dropped, the keys given (with the output's length before each),
 // the column questions, the keys still to give, its record. `again` plays
-// a game again: its seed file, where it lives, and the keys to give it.
-function fresh({ seed, inMemory = false, keys = [] }) {
+// a game again: its seed file, where it lives, the keys to give it, and
+// the one line said once they are all given (a function of the run and the
+// page's words).
+function fresh({ seed, inMemory = false, keys = [], said = null }) {
   if (seed !== undefined && !inMemory) seedStore.putSeedFile(seed);
   return {
     store: inMemory ? seedStore.inMemoryWith(seed) : seedStore,
@@ -22,6 +25,7 @@ function fresh({ seed, inMemory = false, keys = [] }) {
     keys: [],
     columnAsks: [],
     toGive: keys.slice(),
+    said,
     recordLine: null,
   };
 }
@@ -75,6 +79,10 @@ function createControls(page, { undoButton, shareButton, linkField }) {
   // The game waits for the player, or has ended: what can be done now.
   function waiting(game) {
     if (page.current() !== game) return;
+    if (game.said !== null && game.toGive.length === 0) {
+      page.log.resume(game.said(game, page.words()));
+      game.said = null;
+    }
     undoButton.hidden = !undoable(game);
     shareButton.hidden = game.status === null || game.recordLine === null;
   }
@@ -82,7 +90,7 @@ function createControls(page, { undoButton, shareButton, linkField }) {
   undoButton.addEventListener('click', () => {
     const game = page.current();
     if (game === null || !undoable(game)) return;
-    page.start({ seed: game.startSeed, inMemory: game.inMemory, keys: keysBefore(game) });
+    page.start({ seed: game.startSeed, inMemory: game.inMemory, keys: keysBefore(game), said: (run, words) => words.undone });
     page.keysToTerminal();
   });
   shareButton.addEventListener('click', () => {
@@ -91,6 +99,14 @@ function createControls(page, { undoButton, shareButton, linkField }) {
   });
 
   return { typed, waiting };
+}
+
+// Said once a shared game is played on to the move shown: where it stands,
+// with the computer's answer to that move when it played one on the way.
+function playingOn(run, words) {
+  const last = run.drops[run.drops.length - 1];
+  const line = words.playingOn(run.drops.length);
+  return last !== undefined && last.side === 'computer' ? `${sentence(words, last)} ${line}` : line;
 }
 
 // The viewer of a shared game, whose "continue" plays it on from the move
@@ -102,7 +118,7 @@ function sharedGameViewer(page, note) {
   }, {
     words: page.words,
     playOn: (game, answers) => {
-      page.start({ seed: game.seed, inMemory: true, keys: answers.map((data) => ({ at: null, data })) });
+      page.start({ seed: game.seed, inMemory: true, keys: answers.map((data) => ({ at: null, data })), said: playingOn });
       page.keysToTerminal();
     },
   });

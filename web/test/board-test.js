@@ -11,7 +11,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BOARD_SIZES, runTestsOrSay, testArguments, testList, typeKeys, withPage } = require('./driver.js');
+const { BOARD_SIZES, recordLiveRegions, runTestsOrSay, testArguments, testList, typeKeys, withPage } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
@@ -333,6 +333,49 @@ test('the accessibility tree holds the board\'s cells and the moves in words, no
     }),
   };
 });
+
+// The end of a won or drawn game is said once, in one sentence with the
+// result and where the four lies: neither the game's own end line nor the
+// line under the text screen is read out as well. Typed, with the board
+// beside the text screen (its drawing left out) and with the text screen
+// alone (its drawing read).
+const ENDS_SAID = [
+  { name: 'human-wins', viewport: DESKTOP },
+  { name: 'computer-wins', viewport: { name: '800x600', width: 800, height: 600 }, view: 'text' },
+  { name: 'level-4-draw', viewport: DESKTOP },
+  { name: 'en-computer-wins', viewport: DESKTOP, lang: 'en' },
+  { name: 'en-human-wins', viewport: { name: '800x600', width: 800, height: 600 }, view: 'text', lang: 'en' },
+];
+
+const DRAWING_SAID = /\||^-+$|^! \(|^1 +2 +3/;
+
+for (const c of ENDS_SAID) {
+  test(`the end of ${c.name} is said once, ${c.view ? 'the text screen alone' : 'the board beside the text screen'}`, async (env) => {
+    const transcript = loadTranscript(c.name);
+    const says = SAYS[c.lang || 'ca'];
+    const stored = transcript.seedBefore === null ? {} : { [SEED_FILE_NAME]: asStored(transcript.seedBefore) };
+    if (c.lang) stored['vintorla.lang'] = c.lang;
+    if (c.view) stored['vintorla.view'] = c.view;
+    return {
+      faults: await withBoardPage(env, { viewport: c.viewport, stored, init: recordLiveRegions }, async (page) => {
+        const faults = [];
+        await typeKeys(page, transcript.input.toString('latin1'));
+        faults.push(...compareRun(await runResult(page), transcript));
+        const said = await page.evaluate(() => window.saidLive.slice());
+        const { won } = await drawnBoard(page);
+        const outputText = transcript.output.toString('latin1');
+        const result = Object.keys(says.game).find((each) => outputText.includes(`\r\n${says.game[each]}\r\n`));
+        if (result === undefined) return [...faults, 'the transcript ends in no win and no draw'];
+        const wanted = result === 'draw' ? says.draw : says[result](lineWords(says, won));
+        const lastMove = said.map((line) => says.isMove.test(line)).lastIndexOf(true);
+        const after = said.slice(lastMove + 1).filter((line) => !DRAWING_SAID.test(line));
+        if (lastMove < 0) faults.push(`no move said: ${JSON.stringify(said.slice(-5))}`);
+        if (JSON.stringify(after) !== JSON.stringify([wanted])) faults.push(`after the last move, said ${JSON.stringify(after)}, not only ${JSON.stringify(wanted)}`);
+        return faults;
+      }),
+    };
+  });
+}
 
 // What is said for each kind of end, in both languages: the line's
 // direction in words, a loss, a draw, a game ended.

@@ -15,7 +15,9 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const { NATIVE_MS, runTestsOrSay, settledScreen, testArguments, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const {
+  NATIVE_MS, recordLiveRegions, runTestsOrSay, settledScreen, testArguments, testList, typeKeys, waitForReadOrEnd, withPage,
+} = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
@@ -299,6 +301,45 @@ test('undo at the end of a lost game before the screen has shown the end: nothin
     }, '', holdingWrites),
   };
 });
+
+// An undo plays the game again without a word: a screen reader hears the
+// one line that says the move is taken back, then the game as it goes on.
+const UNDO_SAID = [
+  { name: 'human-wins', said: 'Desfet: torna a tirar.', move: /^Tires a la columna \d, fila \d\.$/ },
+  { name: 'en-human-wins', lang: 'en', said: 'Undone: play again.', move: /^You play column \d, row \d\.$/ },
+];
+
+const saidSince = (page, mark) => page.evaluate((from) => window.saidLive.slice(from), mark);
+const saidCount = (page) => page.evaluate(() => window.saidLive.length);
+
+for (const c of UNDO_SAID) {
+  test(`undo in ${c.name} says one line, then the game goes on being said`, async (env) => {
+    const transcript = loadTranscript(c.name);
+    const lines = linesOf(transcript);
+    const storage = seeded(asStored(transcript.seedBefore), c.lang ? { 'vintorla.lang': c.lang } : {});
+    const prepare = (page) => page.evaluateOnNewDocument(recordLiveRegions);
+    return {
+      faults: await withStoredPage(env, storage, async (page) => {
+        const faults = [];
+        // The title, the level, the first move and three columns.
+        for (const line of lines.slice(0, 6)) await typeLine(page, line);
+        await waitForReadOrEnd(page);
+        const mark = await saidCount(page);
+        await undo(page);
+        const said = await saidSince(page, mark);
+        if (JSON.stringify(said) !== JSON.stringify([c.said])) faults.push(`the undo said ${said.length} lines: ${JSON.stringify(said.slice(0, 4))}`);
+        const next = await saidCount(page);
+        await typeLine(page, lines[5]);
+        await waitForReadOrEnd(page);
+        const goingOn = await saidSince(page, next);
+        if (!goingOn.some((line) => c.move.test(line))) faults.push(`the move after the undo is not said: ${JSON.stringify(goingOn)}`);
+        await typeKeys(page, lines.slice(6).join('\n'));
+        faults.push(...compareRun(await runResult(page), transcript));
+        return faults;
+      }, '', prepare),
+    };
+  });
+}
 
 // ---- a shared game ----
 
