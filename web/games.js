@@ -6,7 +6,7 @@ import { sentence } from './announce.js';
 import * as history from './history.js';
 import { RESULT_OF, holdsLink, readerOpen } from './record.js';
 import { seedStore } from './seed-store.js';
-import { createViewer, fromAddress, offer } from './share.js';
+import { ENDING_OF, createViewer, fromAddress, offer } from './share.js';
 import { keysBefore } from './undo.js';
 
 // The run's own part: its seed file's store and content at the start, the
@@ -124,8 +124,10 @@ function sharedGameViewer(page, note) {
   });
 }
 
-// `page`: board, words(), question(), current() (the run), start(again),
-// type(data), keysToTerminal(), showNothing() (a shared game is viewed).
+// `page`: board, log, words(), question(), current() (the run), start(again),
+// type(data), keysToTerminal(), showNothing() (a shared game is viewed),
+// outcome and outcomeLine (the end's line), mayLeave() (resolves true when
+// the game being played may be left).
 export function createRecords(page) {
   const byId = (id) => document.getElementById(id);
   const tally = byId('tally');
@@ -149,6 +151,7 @@ export function createRecords(page) {
   // the record's reader.
   function begin() {
     history.show(tally, page.words());
+    window.addEventListener('hashchange', linkPasted);
     if (!holdsLink(window.location.hash)) {
       page.start();
       return;
@@ -156,15 +159,35 @@ export function createRecords(page) {
     readerOpen.then(openLink, () => page.start());
   }
 
+  // The address cleared: a reload opens a new game, not the link again.
+  const clearAddress = () => window.history.replaceState(null, '', window.location.pathname + window.location.search);
+
+  // A damaged link starts a new game, saying so until the next one starts.
   function openLink() {
     const opened = fromAddress(page.words());
     if (!opened.game) {
+      clearAddress();
       page.start();
       if (opened.message) note.textContent = opened.message;
       return;
     }
     page.showNothing();
     viewer.open(opened.game);
+    // Where the board has the screen to itself, its end's line and button
+    // stand by it: the result, and another game.
+    page.outcomeLine.textContent = page.words().outcome[ENDING_OF[opened.game.record.result]];
+    page.outcome.hidden = false;
+  }
+
+  // A link put into the address of the open page; the game being played
+  // is left only when the player says so.
+  async function linkPasted() {
+    if (!holdsLink(window.location.hash)) return;
+    if (!await page.mayLeave()) {
+      clearAddress();
+      return;
+    }
+    readerOpen.then(openLink);
   }
 
   return {
