@@ -123,6 +123,5 @@ export function createLog(element, { boardShown }) {
       hushed = false;
       add(text);
     },
-    hushed: () => hushed,
   };
 }

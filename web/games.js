@@ -187,7 +187,8 @@ export function createRecords(page) {
       clearAddress();
       return;
     }
-    readerOpen.then(openLink);
+    // Without the record's reader no link can be read: the game stays.
+    readerOpen.then(openLink, () => {});
   }
 
   return {
