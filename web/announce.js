@@ -38,10 +38,18 @@ const MARK_ROW = /^ {7}(?: {4})*!$/;
 // column numbers and the mark.
 const DRAWING = /^[ |\-OX!1-7]*[|\-!][ |\-OX!1-7]*$|^ *1 {3}2 {3}3 {3}4 {3}5 {3}6 {3}7$/;
 
+// The game's lines are held until its next event, which comes before it
+// waits for the player: an end's own lines (its words and last board) are
+// then said as the end's one sentence. A re-run of a game (an undo, a
+// shared game played on) is hushed: none of what it writes or tells is
+// said, only the line it ends with.
 export function createLog(element, { boardShown }) {
   let partLine = '';
+  let held = [];
+  let hushed = false;
 
   function add(text) {
+    if (hushed) return;
     const p = document.createElement('p');
     p.textContent = text;
     element.appendChild(p);
@@ -53,10 +61,23 @@ export function createLog(element, { boardShown }) {
     const text = untrimmed.trim();
     if (text === '') return;
     if (boardShown()) {
-      if (!DRAWING.test(untrimmed)) add(text);
+      if (!DRAWING.test(untrimmed)) held.push({ text, drawing: false });
+    } else if (MARK_ROW.test(untrimmed)) {
+      held.push({ text: `! (${words.markColumn} ${(untrimmed.length - 4) / 4})`, drawing: true });
     } else {
-      add(MARK_ROW.test(untrimmed) ? `! (${words.markColumn} ${(untrimmed.length - 4) / 4})` : text);
+      held.push({ text, drawing: DRAWING.test(untrimmed) });
     }
+  }
+
+  // What the game wrote so far said; at a won or drawn end, its own words
+  // for it are left to the end's sentence.
+  function flush(words, ending = false) {
+    if (partLine !== '') {
+      line(partLine, words);
+      partLine = '';
+    }
+    for (const each of held) if (!ending || each.drawing) add(each.text);
+    held = [];
   }
 
   return {
@@ -69,26 +90,38 @@ export function createLog(element, { boardShown }) {
     // What was written before the event is said before it.
     event(event, words) {
       const said = sentence(words, event);
-      if (said === null) return;
-      if (partLine !== '') {
-        line(partLine, words);
-        partLine = '';
-      }
-      add(said);
+      const ending = event.type === 'end' && ['humanWon', 'computerWon', 'draw'].includes(event.result);
+      flush(words, ending);
+      if (said !== null) add(said);
     },
     // The page's own words, after what the game wrote before them.
     say(text, words) {
-      if (partLine !== '') {
-        line(partLine, words);
-        partLine = '';
-      }
+      flush(words);
       add(text);
     },
-    finish(words) { this.write('\n', words); },
+    finish(words) { flush(words); },
+    // The game waits for the player: its whole lines are all said.
+    waiting() {
+      for (const each of held) add(each.text);
+      held = [];
+    },
     clear() {
       element.replaceChildren();
       partLine = '';
+      held = [];
+      hushed = false;
+    },
+    // A re-run: what it says is dropped until resume(text) says its one line.
+    hush() {
+      partLine = '';
+      held = [];
+      hushed = true;
+    },
+    resume(text) {
+      partLine = '';
+      held = [];
+      hushed = false;
+      add(text);
     },
   };
 }
-

@@ -3,7 +3,9 @@
 // pieces are circles, the computer's diamonds; the computer's last move
 // carries a "!" as on the text screen, and the winning four a white centre.
 // A tap or click anywhere in a column, or Enter or Space on the column that
-// the arrow keys have chosen, asks to play it; a full column cannot be.
+// the arrow keys have chosen, asks to play it, a full one too: the game
+// refuses it in its own words, which the board shows under its rows until
+// the next piece drops (the log says them).
 export const COLUMNS = 7;
 export const ROWS = 6;
 
@@ -48,6 +50,10 @@ function buildGrid(grid) {
     cells[column] = [];
   }
   grid.appendChild(headRow);
+  const note = document.createElement('p');
+  note.className = 'refused';
+  note.setAttribute('aria-hidden', 'true');
+  note.hidden = true;
   for (let row = ROWS; row >= 1; --row) {
     const line = document.createElement('div');
     line.setAttribute('role', 'row');
@@ -64,7 +70,8 @@ function buildGrid(grid) {
     }
     grid.appendChild(line);
   }
-  return { cells, heads };
+  grid.appendChild(note);
+  return { cells, heads, note };
 }
 
 class Board {
@@ -80,7 +87,7 @@ class Board {
     this.hinted = null;  // the column the hint marks, its landing cell a ghost
     this.landed = -Infinity;  // when the last falling piece lands, on the document's timeline
     this.falls = [];
-    ({ cells: this.cells, heads: this.heads } = buildGrid(grid));
+    ({ cells: this.cells, heads: this.heads, note: this.note } = buildGrid(grid));
     for (let column = 1; column <= COLUMNS; ++column) this.pieces[column] = new Array(ROWS + 1).fill(null);
     grid.addEventListener('click', (event) => this.clicked(event));
     grid.addEventListener('keydown', (event) => this.keyDown(event));
@@ -140,7 +147,7 @@ class Board {
   }
 
   ask(column, pointer) {
-    if (!this.tappable || this.isFull(column)) return;
+    if (!this.tappable) return;
     this.play(column, pointer);
   }
 
@@ -187,12 +194,20 @@ class Board {
     this.last = null;
     this.hinted = null;
     this.cursor = 4;
+    this.refuse(null);
     this.drawAll();
+  }
+
+  // The game's words refusing a column (null: none shown).
+  refuse(text) {
+    this.note.textContent = text || '';
+    this.note.hidden = text === null;
   }
 
   // `fall`: the piece falls into its cell (a move played now, not one
   // played again or shown from a record).
   drop({ side, column, row }, { fall = false } = {}) {
+    this.refuse(null);
     this.pieces[column][row] = side;
     if (side === 'computer') {
       const before = this.last;
@@ -246,5 +261,6 @@ class Board {
   }
 }
 
-// `play(column, pointer)` is called for a tap on a column that can be played.
+// `play(column, pointer)` is called for a tap on a column while the game
+// asks for one.
 export const create = (grid, handlers) => new Board(grid, handlers);

@@ -5,6 +5,9 @@
 import { Bytes, TypedInput, decode, keysInto } from './line-discipline.js';
 import { instantiate } from './program.js';
 
+// Enough of the output's end to hold the game's longest line.
+const TAIL_KEPT = 160;
+
 // The game's questions as the answers know them.
 const ASKED = { pause: 'enter', level: 'level', firstMove: 'yesno', column: 'columns' };
 
@@ -20,7 +23,11 @@ const ON_EVENT = {
   },
   // A move played again (an undo, a game played on) is shown at once.
   drop: (page, run, event) => page.board.drop(event, { fall: !run.replaying }),
-  full() {},
+  // The game's refusal is the last line it wrote.
+  full(page, run) {
+    const lines = run.tail.split('\n').map((line) => line.replace(/\r/g, '').trim()).filter((line) => line !== '');
+    page.board.refuse(lines.length > 0 ? lines[lines.length - 1] : null);
+  },
   hint() {},
   reason() {},
   end(page, run, event) {
@@ -34,6 +41,7 @@ function runCalls(page, thisRun, isCurrent) {
   function show(bytes) {
     thisRun.output.add(bytes);
     const text = decode(bytes);
+    thisRun.tail = (thisRun.tail + text).slice(-TAIL_KEPT);
     page.term.write(text);
     page.log.write(text, page.words());
   }
@@ -51,6 +59,7 @@ function runCalls(page, thisRun, isCurrent) {
   async function typedBytes(capacity) {
     if (thisRun.typed.empty && page.records.giveKeys(thisRun)) thisRun.replaying = true;
     if (thisRun.typed.empty) {
+      page.log.waiting();
       page.records.waiting(thisRun);
       // The game waits: its output is all written.
       thisRun.reading = true;
@@ -92,7 +101,9 @@ export function createRunner(page) {
     // of it.
     page.term.write('\x1bc');
     page.stateLine.textContent = '';
-    page.log.clear();
+    // A game played again to a point says nothing on its way there.
+    if (again.keys !== undefined && again.keys.length > 0) page.log.hush();
+    else page.log.clear();
     page.board.clear();
     page.advice.clear();
     page.outcome.hidden = true;
@@ -107,6 +118,7 @@ export function createRunner(page) {
       wake: null,
       result: null,
       replaying: false,  // the keys read are given again, not the player's
+      tail: '',  // the end of the output, for the line before an event
       ...page.records.fresh(again),
     };
     run = thisRun;
@@ -116,7 +128,10 @@ export function createRunner(page) {
       vintorlaSeedStore: page.records.storeAtStart(thisRun),
     })
       .catch((error) => {
+        // Said as well: the line under the text screen is not a live region,
+        // so that a game's end is said once, by the log.
         page.stateLine.textContent = `${page.words().notLoaded}${error.message}`;
+        page.log.resume(page.stateLine.textContent);
       });
   }
 

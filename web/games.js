@@ -2,10 +2,11 @@
 // its undo and its link, and their controls. The record's line is in
 // record.js, the games kept in history.js, the keys of an undo in undo.js,
 // the links and the viewer in share.js, the game in progress in resume.js.
+import { sentence } from './announce.js';
 import * as history from './history.js';
 import { RESULT_OF, holdsLink, readerOpen } from './record.js';
 import { seedStore } from './seed-store.js';
-import { createViewer, fromAddress, offer } from './share.js';
+import { ENDING_OF, createViewer, fromAddress, offer } from './share.js';
 import { keysBefore } from './undo.js';
 import { forgetGame, keepGame, keptGame } from './resume.js';
 
@@ -17,10 +18,11 @@ import { forgetGame, keepGame, keptGame } from './resume.js';
 // from (null: none), and whether it is a game left in progress (resumed):
 // that one plays its keys again on a seed file in memory, so that draws
 // made meanwhile by another page are not taken back, and goes on with the
-// stored one once it waits for the player. A game played again is kept in
-// progress as it will stand once its keys are given; a new one leaves none
-// kept.
-function fresh({ seed, inMemory = false, keys = [], sharedMoves = null, resumed = false }, args) {
+// stored one once it waits for the player; `said` is the one line said once
+// its keys are all given (a function of the run and the page's words). A
+// game played again is kept in progress as it will stand once its keys are
+// given; a new one leaves none kept.
+function fresh({ seed, inMemory = false, keys = [], sharedMoves = null, resumed = false, said = null }, args) {
   if (seed !== undefined && !inMemory && !resumed) seedStore.putSeedFile(seed);
   if (keys.length > 0) keepGame({ args, seed, inMemory, sharedMoves, keys });
   else forgetGame();
@@ -39,6 +41,7 @@ function fresh({ seed, inMemory = false, keys = [], sharedMoves = null, resumed 
     keys: [],
     columnAsks: [],
     toGive: keys.slice(),
+    said,
     recordLine: null,
     sharedMoves,
     kept: null,
@@ -109,6 +112,10 @@ function createControls(page, { undoButton, shareButton, linkField, shown }) {
     if (page.current() !== game) return;
     if (game.toGive.length === 0) game.replay.files = null;
     if (game.status !== null) forgetGame();
+    if (game.said !== null && game.toGive.length === 0) {
+      page.log.resume(game.said(game, page.words()));
+      game.said = null;
+    }
     undoButton.hidden = !undoable(game);
     shareButton.hidden = game.status === null || game.recordLine === null;
   }
@@ -123,7 +130,7 @@ function createControls(page, { undoButton, shareButton, linkField, shown }) {
       game.kept = null;
       shown();
     }
-    page.start({ seed: game.startSeed, inMemory: game.inMemory, keys: keysBefore(game), sharedMoves: game.sharedMoves });
+    page.start({ seed: game.startSeed, inMemory: game.inMemory, keys: keysBefore(game), sharedMoves: game.sharedMoves, said: (run, words) => words.undone });
     page.keysToTerminal();
   });
   shareButton.addEventListener('click', () => {
@@ -132,6 +139,14 @@ function createControls(page, { undoButton, shareButton, linkField, shown }) {
   });
 
   return { typed, waiting };
+}
+
+// Said once a shared game is played on to the move shown: where it stands,
+// with the computer's answer to that move when it played one on the way.
+function playingOn(run, words) {
+  const last = run.drops[run.drops.length - 1];
+  const line = words.playingOn(run.drops.length);
+  return last !== undefined && last.side === 'computer' ? `${sentence(words, last)} ${line}` : line;
 }
 
 // The viewer of a shared game, whose "continue" plays it on from the move
@@ -146,15 +161,16 @@ function sharedGameViewer(page, note) {
     // moves of the shared game.
     playOn: (game, answers) => {
       const keys = answers.map((data) => ({ at: null, data }));
-      page.start({ seed: game.seed, inMemory: true, keys, sharedMoves: answers.length - 3 });
+      page.start({ seed: game.seed, inMemory: true, keys, sharedMoves: answers.length - 3, said: playingOn });
       page.keysToTerminal();
     },
   });
 }
 
-// `page`: board, words(), args(), question(), current() (the run),
+// `page`: board, log, words(), args(), question(), current() (the run),
 // start(again), type(data), keysToTerminal(), showNothing() (a shared game
-// is viewed).
+// is viewed), outcome and outcomeLine (the end's line), mayLeave() (resolves
+// true when the game being played may be left).
 export function createRecords(page) {
   const byId = (id) => document.getElementById(id);
   const tally = byId('tally');
@@ -184,22 +200,46 @@ export function createRecords(page) {
   // that holds none). A link waits for the record's reader.
   function begin() {
     shown();
+    window.addEventListener('hashchange', linkPasted);
     if (!holdsLink(window.location.hash)) {
-      page.start(keptGame(page.args()) || {});
+      // A game played again on load is hushed as an undo is, and says one line.
+      const kept = keptGame(page.args());
+      page.start(kept === null ? {} : { ...kept, said: (run, words) => words.resumed });
       return;
     }
     readerOpen.then(openLink, () => page.start());
   }
 
+  // The address cleared: a reload opens a new game, not the link again.
+  const clearAddress = () => window.history.replaceState(null, '', window.location.pathname + window.location.search);
+
+  // A damaged link starts a new game, saying so until the next one starts.
   function openLink() {
     const opened = fromAddress(page.words());
     if (!opened.game) {
+      clearAddress();
       page.start();
       if (opened.message) note.textContent = opened.message;
       return;
     }
     page.showNothing();
     viewer.open(opened.game);
+    // Where the board has the screen to itself, its end's line and button
+    // stand by it: the result, and another game.
+    page.outcomeLine.textContent = page.words().outcome[ENDING_OF[opened.game.record.result]];
+    page.outcome.hidden = false;
+  }
+
+  // A link put into the address of the open page; the game being played
+  // is left only when the player says so.
+  async function linkPasted() {
+    if (!holdsLink(window.location.hash)) return;
+    if (!await page.mayLeave()) {
+      clearAddress();
+      return;
+    }
+    // Without the record's reader no link can be read: the game stays.
+    readerOpen.then(openLink, () => {});
   }
 
   return {

@@ -72,6 +72,11 @@ page.showNothing = () => {
 const records = createRecords(page);
 page.records = records;
 const midGame = () => runner.current() !== null && runner.current().status === null && pad.question() !== 'enter';
+// Leaving the game being played (for a link put into the address) asks first.
+page.mayLeave = () => {
+  if (!midGame()) return Promise.resolve(true);
+  return confirmInPage(byId('confirm'), { question: words.confirmEnd, yes: words.confirmEndYes, no: words.confirmNo });
+};
 
 // The page in the chosen language: its words, its labels, the answers.
 function showLanguage() {

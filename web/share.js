@@ -1,7 +1,11 @@
 // A finished game shared as a link, and a shared game opened: shown on the
 // board move by move (not played), and played on from the move shown with
 // the seed file the record holds, in the page's memory only.
+import { sentence } from './announce.js';
 import { fromFragment, linkFor } from './record.js';
+
+// A record's result as the game's end tells it.
+export const ENDING_OF = { human: 'humanWon', computer: 'computerWon', draw: 'draw' };
 
 // Copies the link to `line`'s game where the browser lets the page; else,
 // or as well, shows it in a field, selected, for the player to copy.
@@ -44,7 +48,16 @@ export function createViewer({ board, panel, previous, next, goOn, note }, { wor
     if (shown === shared.cells.length) board.win(shared.winning);
     previous.disabled = shown === 0;
     next.disabled = shown === shared.cells.length;
-    note.textContent = words().viewing(shown, shared.cells.length);
+    note.textContent = said();
+  }
+
+  // Each step says its move, and the last one the game's end as well.
+  function said() {
+    const count = shared.cells.length;
+    if (shown === 0) return words().viewing(shown, count);
+    const move = words().viewingMove(shown, count, shared.cells[shown - 1]);
+    if (shown < count) return move;
+    return `${move} ${sentence(words(), { type: 'end', result: ENDING_OF[shared.record.result], cells: shared.winning })}`;
   }
 
   previous.addEventListener('click', () => { if (shown > 0) { --shown; draw(); } });

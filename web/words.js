@@ -109,6 +109,11 @@ export const WORDS = {
       (continued ? ", continuada d'una partida compartida" : ''),
     linkCopied: "S'ha copiat l'enllaç a la partida.",
     viewing: (shown, count) => `Partida compartida: tirada ${shown} de ${count}.`,
+    viewingMove: (shown, count, { side, column, row }) =>
+      `Tirada ${shown} de ${count}: ${side === 'human' ? 'tu' : "l'ordinador"}, columna ${column}, fila ${row}.`,
+    undone: 'Desfet: torna a tirar.',
+    resumed: 'Partida represa on la vas deixar.',
+    playingOn: (count) => `Continues la partida després de la tirada ${count}: et toca tirar.`,
     badLink: "L'enllaç a la partida està malmés: comença una partida nova.",
     otherVersion: "L'enllaç és d'una altra versió del joc: comença una partida nova.",
     // The worker that keeps the site for offline play.
@@ -214,6 +219,11 @@ export const WORDS = {
       (continued ? ', continued from a shared game' : ''),
     linkCopied: 'The link to the game has been copied.',
     viewing: (shown, count) => `Shared game: move ${shown} of ${count}.`,
+    viewingMove: (shown, count, { side, column, row }) =>
+      `Move ${shown} of ${count}: ${side === 'human' ? 'you' : 'the computer'}, column ${column}, row ${row}.`,
+    undone: 'Undone: play again.',
+    resumed: 'The game is back where you left it.',
+    playingOn: (count) => `You go on with the game after move ${count}: your turn.`,
     badLink: 'The link to the game is damaged: a new game starts.',
     otherVersion: 'The link is from another version of the game: a new game starts.',
     offline: 'Offline play is not available in this browser.',

@@ -11,7 +11,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BOARD_SIZES, runTestsOrSay, testArguments, testList, typeKeys, withPage } = require('./driver.js');
+const { BOARD_SIZES, recordLiveRegions, runTestsOrSay, testArguments, testList, typeKeys, withPage } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
@@ -335,6 +335,49 @@ test('the accessibility tree holds the board\'s cells and the moves in words, no
   };
 });
 
+// The end of a won or drawn game is said once, in one sentence with the
+// result and where the four lies: neither the game's own end line nor the
+// line under the text screen is read out as well. Typed, with the board
+// beside the text screen (its drawing left out) and with the text screen
+// alone (its drawing read).
+const ENDS_SAID = [
+  { name: 'human-wins', viewport: DESKTOP },
+  { name: 'computer-wins', viewport: { name: '800x600', width: 800, height: 600 }, view: 'text' },
+  { name: 'level-4-draw', viewport: DESKTOP },
+  { name: 'en-computer-wins', viewport: DESKTOP, lang: 'en' },
+  { name: 'en-human-wins', viewport: { name: '800x600', width: 800, height: 600 }, view: 'text', lang: 'en' },
+];
+
+const DRAWING_SAID = /\||^-+$|^! \(|^1 +2 +3/;
+
+for (const c of ENDS_SAID) {
+  test(`the end of ${c.name} is said once, ${c.view ? 'the text screen alone' : 'the board beside the text screen'}`, async (env) => {
+    const transcript = loadTranscript(c.name);
+    const says = SAYS[c.lang || 'ca'];
+    const stored = transcript.seedBefore === null ? {} : { [SEED_FILE_NAME]: asStored(transcript.seedBefore) };
+    if (c.lang) stored['vintorla.lang'] = c.lang;
+    if (c.view) stored['vintorla.view'] = c.view;
+    return {
+      faults: await withBoardPage(env, { viewport: c.viewport, stored, init: recordLiveRegions }, async (page) => {
+        const faults = [];
+        await typeKeys(page, transcript.input.toString('latin1'));
+        faults.push(...compareRun(await runResult(page), transcript));
+        const said = await page.evaluate(() => window.saidLive.slice());
+        const { won } = await drawnBoard(page);
+        const outputText = transcript.output.toString('latin1');
+        const result = Object.keys(says.game).find((each) => outputText.includes(`\r\n${says.game[each]}\r\n`));
+        if (result === undefined) return [...faults, 'the transcript ends in no win and no draw'];
+        const wanted = result === 'draw' ? says.draw : says[result](lineWords(says, won));
+        const lastMove = said.map((line) => says.isMove.test(line)).lastIndexOf(true);
+        const after = said.slice(lastMove + 1).filter((line) => !DRAWING_SAID.test(line));
+        if (lastMove < 0) faults.push(`no move said: ${JSON.stringify(said.slice(-5))}`);
+        if (JSON.stringify(after) !== JSON.stringify([wanted])) faults.push(`after the last move, said ${JSON.stringify(after)}, not only ${JSON.stringify(wanted)}`);
+        return faults;
+      }),
+    };
+  });
+}
+
 // What is said for each kind of end, in both languages: the line's
 // direction in words, a loss, a draw, a game ended.
 const SPOKEN_ENDS = [
@@ -363,42 +406,80 @@ test('what is said at the end, for each kind of line and end, in Catalan and Eng
   }),
 }));
 
-// A full column: shown full, and neither a tap nor Enter on it reaches the
-// game; typed into the text screen, the game refuses it and that is said.
-test('a full column is shown full and cannot be played from the board', async (env) => {
-  const transcript = loadTranscript('full-column');
-  const lines = transcript.input.toString('latin1').split('\n');
-  const column = Number(lines[3]);
-  return {
-    faults: await withBoardPage(env, { viewport: DESKTOP }, async (page) => {
-      const faults = [];
-      for (const line of ['', lines[1], 'sí']) await tapLine(page, line);
-      for (let i = 0; i < 6; ++i) {
-        const { full } = await drawnBoard(page);
-        if (full.includes(column)) break;
-        await tapLine(page, String(column));
-      }
-      await waitForTaps(page);
-      const before = await drawnBoard(page);
-      if (!before.full.includes(column)) return [`column ${column} is not shown full: ${JSON.stringify(before.rows)}`];
-      const bytes = await page.evaluate(() => window.vintorla.output().length);
-      await tapColumn(page, column);
-      await page.focus('#board');
-      for (let i = 0; i < 7; ++i) await page.keyboard.press('ArrowLeft');
-      for (let i = 1; i < column; ++i) await page.keyboard.press('ArrowRight');
-      await page.keyboard.press('Enter');
-      await page.keyboard.press('Space');
-      await new Promise((resolve) => { setTimeout(resolve, 500); });
-      const after = await page.evaluate(() => window.vintorla.output().length);
-      if (after !== bytes) faults.push(`a tap or a key on the full column reached the game (${after - bytes} bytes more)`);
-      await page.focus('.xterm-helper-textarea');
-      await typeKeys(page, `${column}\n0\n`);
-      const said = await spokenLines(page);
-      if (!said.includes(`La columna ${column} és plena.`)) faults.push(`not said that the column is full: ${JSON.stringify(said.slice(-5))}`);
-      return faults;
-    }),
-  };
-});
+// A full column: shown full; a tap on it, and Enter on it from the board's
+// keys, reach the game as the column typed would, and the game refuses it:
+// its own line is shown under the board and said, and goes when the next
+// piece drops. The run is the native game's on the same lines.
+const FULL_COLUMNS = [
+  { name: 'full-column', viewport: DESKTOP, yes: 'sí', full: (column) => `La columna ${column} és plena.` },
+  { name: 'en-full-column', viewport: PHONE, lang: 'en', yes: 'yes', full: (column) => `Column ${column} is full.` },
+];
+
+const refusalShown = (page) => page.$eval('#board .refused', (note) => ({
+  text: note.textContent, high: note.getBoundingClientRect().height, hidden: note.hidden,
+}));
+
+for (const c of FULL_COLUMNS) {
+  test(`${c.name}: a full column tapped or chosen with the keys is refused in the game's words, shown and said`, async (env) => {
+    const transcript = loadTranscript(c.name);
+    const lines = transcript.input.toString('latin1').split('\n');
+    const column = Number(lines[3]);
+    const other = column % 7 + 1;
+    const stored = c.lang ? { 'vintorla.lang': c.lang } : {};
+    return {
+      faults: await withBoardPage(env, { viewport: c.viewport, stored }, async (page) => {
+        const faults = [];
+        const played = ['', lines[1], c.yes];
+        for (const line of played) await tapLine(page, line);
+        for (let i = 0; i < 6; ++i) {
+          const { full } = await drawnBoard(page);
+          if (full.includes(column)) break;
+          await tapLine(page, String(column));
+          played.push(String(column));
+        }
+        await waitForTaps(page);
+        const before = await drawnBoard(page);
+        if (!before.full.includes(column)) return [`column ${column} is not shown full: ${JSON.stringify(before.rows)}`];
+        if (before.full.includes(other)) return [`column ${other} is full too: the case shows less`];
+        const bytes = await page.evaluate(() => window.vintorla.output().length);
+        const saidBefore = (await spokenLines(page)).length;
+        await tapColumn(page, column);
+        played.push(String(column));
+        await page.waitForFunction((at) => window.vintorla.output().length > at && window.vintorla.takesTaps(), {}, bytes);
+        const written = await page.evaluate((at) => window.vintorla.decode(window.vintorla.output().slice(at)), bytes);
+        const shown = await refusalShown(page);
+        const said = (await spokenLines(page)).slice(saidBefore);
+        const refusal = shown.text;
+        if (shown.hidden || shown.high === 0 || refusal === '') faults.push(`no refusal shown under the board: ${JSON.stringify(shown)}`);
+        if (!written.split('\r\n').includes(refusal)) faults.push(`the board shows ${JSON.stringify(refusal)}, not a line the game wrote: ${JSON.stringify(written)}`);
+        if (!said.includes(refusal)) faults.push(`the game's refusal is not said: ${JSON.stringify(said)}`);
+        if (!said.includes(c.full(column))) faults.push(`not said that column ${column} is full: ${JSON.stringify(said)}`);
+        // The board's keys on the full column: refused again, by the game.
+        await page.focus('#board');
+        for (let i = 0; i < 7; ++i) await page.keyboard.press('ArrowLeft');
+        for (let i = 1; i < column; ++i) await page.keyboard.press('ArrowRight');
+        const again = await page.evaluate(() => window.vintorla.output().length);
+        await page.keyboard.press('Enter');
+        played.push(String(column));
+        await page.waitForFunction((at) => window.vintorla.output().length > at && window.vintorla.takesTaps(), {}, again);
+        if ((await refusalShown(page)).text !== refusal) faults.push('Enter on the full column shows no refusal');
+        await tapLine(page, String(other));
+        played.push(String(other));
+        await waitForTaps(page);
+        const gone = await refusalShown(page);
+        if (!gone.hidden || gone.high !== 0) faults.push(`the refusal stays once a piece has dropped: ${JSON.stringify(gone)}`);
+        await tapLine(page, '0');
+        played.push('0');
+        await page.waitForFunction(() => window.vintorla.status() !== null);
+        const native = runNative(cp437(`${played.join('\n')}\n`), transcript.seedBefore, transcript.args);
+        faults.push(...compareRun(await runResult(page), native).map((f) => `against native on the lines played: ${f}`));
+        const nativeText = await page.evaluate((output) => window.vintorla.decode(new Uint8Array(output)), Array.from(native.output));
+        if (!nativeText.split('\r\n').includes(refusal)) faults.push(`the native game never wrote ${JSON.stringify(refusal)}`);
+        return faults;
+      }),
+    };
+  });
+}
 
 // Two taps 80 ms apart at one place are one tap, whatever the place shows
 // by the second: on an answer and on a column. The game then goes on as

@@ -246,8 +246,25 @@ const BOARD_SIZES = [
   desktop(1280, 800), desktop(1920, 1080),
 ];
 
+// Run in the page before its scripts (evaluateOnNewDocument): everything
+// put into a live region from then on is kept in window.saidLive, in order:
+// what a screen reader reads out by itself.
+function recordLiveRegions() {
+  window.saidLive = [];
+  const LIVE = '[aria-live]:not([aria-live="off"]), [role="log"], [role="status"], [role="alert"]';
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      const nodes = change.type === 'characterData' ? [change.target] : Array.from(change.addedNodes);
+      for (const node of nodes) {
+        const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+        if (element && element.closest(LIVE) && node.textContent.trim() !== '') window.saidLive.push(node.textContent.trim());
+      }
+    }
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
 module.exports = {
   BOARD_SIZES, NATIVE_MS, WAIT_MS,
-  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
+  clickAnswer, launchBrowser, pressWithControl, recordLiveRegions, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
   typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 };

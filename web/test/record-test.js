@@ -15,7 +15,9 @@
 const fs = require('fs');
 const path = require('path');
 const childProcess = require('child_process');
-const { NATIVE_MS, runTestsOrSay, settledScreen, testArguments, testList, typeKeys, waitForReadOrEnd, withPage } = require('./driver.js');
+const {
+  NATIVE_MS, recordLiveRegions, runTestsOrSay, settledScreen, testArguments, testList, typeKeys, waitForReadOrEnd, withPage,
+} = require('./driver.js');
 const { asStored, compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
@@ -346,6 +348,45 @@ test('undo at the end of a lost game before the screen has shown the end: nothin
   };
 });
 
+// An undo plays the game again without a word: a screen reader hears the
+// one line that says the move is taken back, then the game as it goes on.
+const UNDO_SAID = [
+  { name: 'human-wins', said: 'Desfet: torna a tirar.', move: /^Tires a la columna \d, fila \d\.$/ },
+  { name: 'en-human-wins', lang: 'en', said: 'Undone: play again.', move: /^You play column \d, row \d\.$/ },
+];
+
+const saidSince = (page, mark) => page.evaluate((from) => window.saidLive.slice(from), mark);
+const saidCount = (page) => page.evaluate(() => window.saidLive.length);
+
+for (const c of UNDO_SAID) {
+  test(`undo in ${c.name} says one line, then the game goes on being said`, async (env) => {
+    const transcript = loadTranscript(c.name);
+    const lines = linesOf(transcript);
+    const storage = seeded(asStored(transcript.seedBefore), c.lang ? { 'vintorla.lang': c.lang } : {});
+    const prepare = (page) => page.evaluateOnNewDocument(recordLiveRegions);
+    return {
+      faults: await withStoredPage(env, storage, async (page) => {
+        const faults = [];
+        // The title, the level, the first move and three columns.
+        for (const line of lines.slice(0, 6)) await typeLine(page, line);
+        await waitForReadOrEnd(page);
+        const mark = await saidCount(page);
+        await undo(page);
+        const said = await saidSince(page, mark);
+        if (JSON.stringify(said) !== JSON.stringify([c.said])) faults.push(`the undo said ${said.length} lines: ${JSON.stringify(said.slice(0, 4))}`);
+        const next = await saidCount(page);
+        await typeLine(page, lines[5]);
+        await waitForReadOrEnd(page);
+        const goingOn = await saidSince(page, next);
+        if (!goingOn.some((line) => c.move.test(line))) faults.push(`the move after the undo is not said: ${JSON.stringify(goingOn)}`);
+        await typeKeys(page, lines.slice(6).join('\n'));
+        faults.push(...compareRun(await runResult(page), transcript));
+        return faults;
+      }, '', prepare),
+    };
+  });
+}
+
 // ---- a shared game ----
 
 const SAMPLE = 'vintorla1 level=1 first=human seed=%20%20%202.000000E-001%0D%0A moves=35333355636266775725447 result=human';
@@ -367,6 +408,19 @@ function boardAfter(moves, count, first) {
   return shown.join(' ');
 }
 
+// What the viewer's note says at each step of SAMPLE (the human opened):
+// the move shown, by whom and where, and at the last one the result with
+// its four (column 4 row 1 to column 7 row 4, read off the record's board).
+function viewerSays(moves, shown) {
+  if (shown === 0) return `Partida compartida: tirada 0 de ${moves.length}.`;
+  const column = moves[shown - 1];
+  const row = moves.slice(0, shown).filter((each) => each === column).length;
+  const who = shown % 2 === 1 ? 'tu' : "l'ordinador";
+  const move = `Tirada ${shown} de ${moves.length}: ${who}, columna ${column}, fila ${row}.`;
+  if (shown < moves.length) return move;
+  return `${move} Has guanyat: quatre en ratlla en diagonal, de la columna 4, fila 1, a la columna 7, fila 4.`;
+}
+
 const boardShown = (page) => page.evaluate(() => Array.from(document.querySelectorAll('#board .cell'),
   (cell) => (cell.classList.contains('human') ? 'human' : cell.classList.contains('computer') ? 'computer' : '')).join(' '));
 
@@ -383,8 +437,9 @@ test('a shared link shows its game, stepped through move by move', async (env) =
         if (shown < moves.length) await page.click('#previous');
         if (await boardShown(page) !== boardAfter(moves, shown, 'human')) faults.push(`board after ${shown} moves`);
         const note = await page.$eval('#record-note', (p) => p.textContent);
-        if (note !== `Partida compartida: tirada ${shown} de ${moves.length}.`) faults.push(`note ${JSON.stringify(note)}`);
+        if (note !== viewerSays(moves, shown)) faults.push(`at move ${shown} the note says ${JSON.stringify(note)}, not ${JSON.stringify(viewerSays(moves, shown))}`);
       }
+      if (await page.$eval('#record-note', (p) => p.getAttribute('role')) !== 'status') faults.push('the viewer\'s note is not read out');
       if (!await page.$eval('#previous', (b) => b.disabled)) faults.push('◀ not disabled at move 0');
       for (let shown = 1; shown <= 3; ++shown) {
         await page.click('#next');
@@ -589,6 +644,138 @@ test('share: the link of the game just played, offered to copy', async (env) => 
     }),
   };
 });
+
+// "Continue from here" plays the shared game on to the move shown without
+// a word: a screen reader hears where the game stands (the computer's move
+// and whose turn), then the game as it goes on.
+test('a shared game played on from move 20 says one line, then the game goes on being said', async (env) => {
+  const moves = Array.from('35333355636266775725447', Number);
+  const shownAt = 20;
+  const column = moves[shownAt - 1];
+  const row = moves.slice(0, shownAt).filter((each) => each === column).length;
+  const wanted = `L'ordinador tira a la columna ${column}, fila ${row}. Continues la partida després de la tirada ${shownAt}: et toca tirar.`;
+  const prepare = (page) => page.evaluateOnNewDocument(recordLiveRegions);
+  return {
+    faults: await withStoredPage(env, seeded(VISITOR_SEED), async (page) => {
+      const faults = [];
+      await page.waitForFunction(() => window.vintorla.viewing() !== null);
+      for (let shown = moves.length; shown > shownAt; --shown) await page.click('#previous');
+      const mark = await saidCount(page);
+      await page.click('#continue');
+      await page.waitForFunction(() => window.vintorla.reading() && window.vintorla.question() === 'columns');
+      const said = await saidSince(page, mark);
+      if (JSON.stringify(said) !== JSON.stringify([wanted])) faults.push(`played on, said ${said.length} lines: ${JSON.stringify(said.slice(0, 4))}`);
+      const next = await saidCount(page);
+      await typeLine(page, String(moves[shownAt]));
+      await waitForReadOrEnd(page);
+      const goingOn = await saidSince(page, next);
+      if (!goingOn.includes(`Tires a la columna ${moves[shownAt]}, fila 1.`)) faults.push(`the move played on is not said: ${JSON.stringify(goingOn)}`);
+      return faults;
+    }, linkHash(SAMPLE), prepare),
+  };
+});
+
+// The table of counts is named for a screen reader, in the page's language.
+test('the table of games kept has a name, in Catalan and English', async (env) => ({
+  faults: await withStoredPage(env, seeded(VISITOR_SEED), async (page) => {
+    const faults = [];
+    for (const [lang, name] of [['ca', 'Les teues partides'], ['en', 'Your games']]) {
+      if (lang !== 'ca') await page.click(`#language button[data-lang="${lang}"]`);
+      await page.waitForFunction((code) => window.vintorla.language() === code && window.vintorla.reading(), {}, lang);
+      const tables = [];
+      const walk = (node) => {
+        if (node.role === 'table') tables.push(node.name || '');
+        for (const child of node.children || []) walk(child);
+      };
+      walk(await page.accessibility.snapshot({ interestingOnly: false }));
+      if (JSON.stringify(tables) !== JSON.stringify([name])) faults.push(`${lang}: the tables are named ${JSON.stringify(tables)}`);
+    }
+    return faults;
+  }),
+}));
+
+// A link put into the address of the open page: at the title it opens the
+// viewer; in the middle of a game the page asks first, and a no keeps the
+// game as it was (the address cleared), a yes opens the viewer.
+test('a link put into the address of the open page opens the viewer, asking first in the middle of a game', async (env) => {
+  const moves = Array.from('35333355636266775725447', Number);
+  const paste = (page) => page.evaluate((hash) => { window.location.hash = hash; }, linkHash(SAMPLE));
+  const faults = [];
+  faults.push(...await withStoredPage(env, seeded(VISITOR_SEED), async (page) => {
+    const found = [];
+    await page.waitForFunction(() => window.vintorla.reading());
+    await paste(page);
+    await page.waitForFunction(() => window.vintorla.viewing() !== null);
+    const note = await page.$eval('#record-note', (p) => p.textContent);
+    if (note !== viewerSays(moves, moves.length)) found.push(`at the title: the note says ${JSON.stringify(note)}`);
+    if (await boardShown(page) !== boardAfter(moves, moves.length, 'human')) found.push('at the title: the board is not the shared game\'s');
+    return found;
+  }));
+  faults.push(...await withStoredPage(env, seeded(VISITOR_SEED), async (page) => {
+    const found = [];
+    for (const line of ['', '1', 'sí', '4']) await typeLine(page, line);
+    await waitForReadOrEnd(page);
+    const before = await snapshot(page);
+    await paste(page);
+    await page.waitForSelector('#confirm[open]');
+    await page.click('#confirm button:nth-of-type(2)');
+    await page.waitForFunction(() => !document.getElementById('confirm').open && window.location.hash === '');
+    found.push(...sameAs('a no', await snapshot(page), before));
+    if (await page.evaluate(() => window.vintorla.viewing()) !== null) found.push('a no opened the viewer');
+    await paste(page);
+    await page.waitForSelector('#confirm[open]');
+    await page.click('#confirm button:nth-of-type(1)');
+    await page.waitForFunction(() => window.vintorla.viewing() !== null);
+    if (await boardShown(page) !== boardAfter(moves, moves.length, 'human')) found.push('after a yes: the board is not the shared game\'s');
+    return found;
+  }));
+  return { faults };
+});
+
+// A damaged link's note stays with the game it started, the address
+// cleared at once: the next game, or a reload, has no note.
+test('a damaged link\'s note goes when the next game starts, and a reload says nothing of it', async (env) => ({
+  faults: await withStoredPage(env, seeded(VISITOR_SEED), async (page) => {
+    const faults = [];
+    const noteNow = () => page.$eval('#record-note', (p) => p.textContent);
+    await page.waitForFunction(() => window.vintorla.reading());
+    if (!/malmés/.test(await noteNow())) faults.push(`at the start the note says ${JSON.stringify(await noteNow())}`);
+    if (await page.evaluate(() => window.location.hash) !== '') faults.push('the damaged link stays in the address');
+    for (const line of ['', '1', 'sí', '0']) await typeLine(page, line);
+    await page.waitForFunction(() => window.vintorla.status() !== null);
+    if (!/malmés/.test(await noteNow())) faults.push('the note went before the next game');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+    if (await noteNow() !== '') faults.push(`the next game still has the note ${JSON.stringify(await noteNow())}`);
+    await page.reload();
+    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    if (await noteNow() !== '') faults.push(`after a reload the note says ${JSON.stringify(await noteNow())}`);
+    return faults;
+  }, linkHash('vintorla1 level=1 first=human noseed moves=3533')),
+}));
+
+// On a phone the board has the screen to itself: the viewer says the shared
+// game's result beside it and offers another game, which starts one.
+test('390x844: the viewer says the result and offers another game', async (env) => ({
+  faults: await withStoredPage(env, seeded(VISITOR_SEED, { 'vintorla.view': 'board' }), async (page) => {
+    const faults = [];
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await page.waitForFunction(() => window.vintorla.viewing() !== null);
+    const shown = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      return { line: document.getElementById('outcome-line').textContent, again: box('again'), width: document.documentElement.clientWidth };
+    });
+    if (shown.line !== 'Has guanyat!') faults.push(`the result beside the board is ${JSON.stringify(shown.line)}`);
+    if (shown.again.width < 44 || shown.again.height < 44 || shown.again.right > shown.width) faults.push(`"Una altra partida" is ${JSON.stringify(shown.again)}`);
+    await page.tap('#again');
+    await page.waitForFunction(() => window.vintorla.viewing() === null && window.vintorla.reading());
+    const after = await page.evaluate(() => ({
+      output: window.vintorla.output().length, hash: window.location.hash, outcome: document.getElementById('outcome').hidden,
+    }));
+    if (after.output === 0 || after.hash !== '' || !after.outcome) faults.push(`after "Una altra partida": ${JSON.stringify(after)}`);
+    return faults;
+  }, linkHash(SAMPLE)),
+}));
 
 // ---- every size ----
 
