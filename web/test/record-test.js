@@ -581,6 +581,34 @@ test('a reload in the middle of a game: the same game, undo and all, counted onc
   };
 });
 
+// The game played again on load is not read out again: the screen reader
+// hears one line, and then the game's moves as they come.
+test('a reload in the middle of a game says one line, then the game goes on being said', async (env) => {
+  const transcript = loadTranscript('human-wins');
+  const lines = linesOf(transcript);
+  const prepare = (page) => page.evaluateOnNewDocument(recordLiveRegions);
+  return {
+    faults: await withStoredPage(env, seeded(asStored(transcript.seedBefore)), async (page) => {
+      const faults = [];
+      for (const line of lines.slice(0, 6)) await typeLine(page, line);
+      await waitForReadOrEnd(page);
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      const said = await saidSince(page, 0);
+      const wanted = ['Partida represa on la vas deixar.'];
+      if (JSON.stringify(said) !== JSON.stringify(wanted)) faults.push(`the reload said ${said.length} lines: ${JSON.stringify(said.slice(0, 4))}`);
+      const next = await saidCount(page);
+      await typeLine(page, lines[6]);
+      await waitForReadOrEnd(page);
+      const goingOn = await saidSince(page, next);
+      if (!goingOn.some((line) => /^Tires a la columna \d, fila \d\.$/.test(line))) faults.push(`the move after the reload is not said: ${JSON.stringify(goingOn)}`);
+      await typeKeys(page, lines.slice(7).join('\n'));
+      faults.push(...compareRun(await runResult(page), transcript));
+      return faults;
+    }, '', prepare),
+  };
+});
+
 // A kept game in progress that this page did not write is left alone: a
 // new game opens, with no error.
 const DAMAGED_GAMES = [
