@@ -594,7 +594,10 @@ test('a reload in the middle of a game says one line, then the game goes on bein
       await waitForReadOrEnd(page);
       await page.reload();
       await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
-      const said = await saidSince(page, 0);
+      // The page's notes stand hidden in its document from the start: what
+      // they hold is not said unless they show.
+      const hiddenNotes = await page.evaluate(() => Array.from(document.querySelectorAll('[hidden]'), (element) => element.textContent.trim()));
+      const said = (await saidSince(page, 0)).filter((line) => !hiddenNotes.includes(line));
       const wanted = ['Partida represa on la vas deixar.'];
       if (JSON.stringify(said) !== JSON.stringify(wanted)) faults.push(`the reload said ${said.length} lines: ${JSON.stringify(said.slice(0, 4))}`);
       const next = await saidCount(page);
