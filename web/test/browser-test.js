@@ -13,8 +13,8 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  WAIT_MS, clickAnswer, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd,
-  withPage,
+  WAIT_MS, clickAnswer, pressWithControl, resizeWindow, runTestsOrSay, terminalLook, testArguments, testList, typeKeys,
+  waitForReadOrEnd, withPage,
 } = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
@@ -373,7 +373,7 @@ test('the screen shows the level menu', async (env) => ({
 // A phone-sized window: the whole screen and the buttons are in view.
 test('a narrow window scales the screen down', async (env) => ({
   faults: await withSeededPage(env, null, async (page) => {
-    await page.setViewport({ width: 390, height: 700 });
+    await resizeWindow(page, { width: 390, height: 700 });
     await waitForReadOrEnd(page);
     const faults = [];
     const screen = await page.$eval('#screen', (box) => box.getBoundingClientRect().toJSON());

@@ -35,6 +35,15 @@ async function settledScreen(page) {
   return page.evaluate(() => window.vintorla.screen());
 }
 
+// A new window size for a page already open. The browser tells the page
+// of it (its resize event, on which the page fits itself) only with the
+// next frame it draws, which may come after the viewport is set: the
+// frame is waited for, so that what is read next is the page fitted.
+async function resizeWindow(page, viewport) {
+  await page.setViewport(viewport);
+  await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); }));
+}
+
 async function pressWithControl(page, key) {
   await page.keyboard.down('Control');
   await page.keyboard.press(key);
@@ -248,6 +257,6 @@ const BOARD_SIZES = [
 
 module.exports = {
   BOARD_SIZES, NATIVE_MS, WAIT_MS,
-  clickAnswer, launchBrowser, pressWithControl, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
+  clickAnswer, launchBrowser, pressWithControl, resizeWindow, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
   typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 };
