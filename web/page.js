@@ -29,7 +29,7 @@ const gate = createGate();
 const pad = createPad(byId('columns'));
 const screen = createScreen(elements, { pad, words: () => words });
 const { term } = screen;
-const keysToTerminal = () => { if (!coarsePointer && screen.textShown()) term.focus(); };
+const keysToTerminal = () => { if (!coarsePointer && screen.textShown()) screen.focusText(); };
 
 const board = boardPart.create(elements.boardElement, { play: (column, pointer) => tap(String(column), pointer) });
 const log = createLog(byId('spoken'), { boardShown: screen.boardShown });
@@ -75,8 +75,7 @@ function showLanguage() {
   words = language.show(code);
   for (const part of [pad, board, advice]) part.setWords(words);
   records.showWords();
-  Terminal.strings.promptLabel = words.promptLabel;
-  if (term.textarea) term.textarea.setAttribute('aria-label', words.promptLabel);
+  screen.setPromptLabel(words.promptLabel);
   screen.show();
 }
 
@@ -114,6 +113,8 @@ pad.onTap((line, event) => {
   tap(line, event.detail > 0);
   if (event.detail > 0) keysToTerminal();
 });
+// Chosen with a click, the text screen takes the keys.
+for (const toggle of [byId('view'), byId('both')]) toggle.addEventListener('click', (event) => { if (event.detail > 0) keysToTerminal(); });
 byId('again').addEventListener('click', (event) => { if (event.detail <= 1) tap('', event.detail > 0); });
 
 // For tests and for anyone curious, from the browser's console.
@@ -125,15 +126,24 @@ window.vintorla = {
   takesTaps: () => gate.ready(),
   language: () => code,
   layout: () => screen.layout(),
-  view: () => (screen.layout() === 'wide' ? 'both' : screen.view()),
+  view: () => screen.shown(),
   seedFile: () => seedStore.seedFile(),
   record: () => (runner.current() ? runner.current().recordLine : null),
   records: () => keptRecords(),
   viewing: () => records.viewing(),
   // Resolves once the text screen has taken in everything written to it:
-  // xterm takes the bytes in a moment after it is given them.
-  screenSettled: () => new Promise((resolve) => term.write('', resolve)),
-  screen: () => Array.from({ length: term.buffer.active.length }, (_, i) => term.buffer.active.getLine(i).translateToString(true)),
+  // xterm takes the bytes in a moment after it is given them. Asked before
+  // the text screen is shown, the terminal is made (not shown) to hold them.
+  screenSettled: () => term.load().then((made) => new Promise((resolve) => made.write('', resolve))),
+  // The terminal's lines; none until it is made (asking makes it).
+  screen: () => {
+    const made = term.made();
+    if (made === null) {
+      term.load();
+      return [];
+    }
+    return Array.from({ length: made.buffer.active.length }, (_, i) => made.buffer.active.getLine(i).translateToString(true));
+  },
   // The page's own pieces the tests check against the game.
   words: WORDS,
   decode: (bytes) => decode(bytes),
@@ -143,6 +153,5 @@ window.vintorla = {
 
 window.addEventListener('resize', screen.fit);
 showLanguage();
-if (screen.stale()) screen.fit();
 records.begin();
 keysToTerminal();

@@ -369,7 +369,7 @@ test('a full column is shown full and cannot be played from the board', async (e
   const lines = transcript.input.toString('latin1').split('\n');
   const column = Number(lines[3]);
   return {
-    faults: await withBoardPage(env, { viewport: DESKTOP }, async (page) => {
+    faults: await withBoardPage(env, { viewport: DESKTOP, stored: { 'vintorla.view': 'both' } }, async (page) => {
       const faults = [];
       for (const line of ['', lines[1], 'sí']) await tapLine(page, line);
       for (let i = 0; i < 6; ++i) {
@@ -522,6 +522,63 @@ for (const c of VIEW_CASES) {
       expect('after a reload', await seen(), c.kept
         ? { view: 'text', board: false, text: true, toggle: 'Tauler' }
         : { view: 'board', board: true, text: false, toggle: 'Pantalla de text' });
+      return faults;
+    }),
+  }));
+}
+
+// A wide window shows the board alone too, with one button for another
+// game at the end; the text screen and both side by side are a tap away,
+// the choice kept. No terminal is loaded until the text screen is shown.
+for (const viewport of [DESKTOP, SIZES[6]]) {
+  test(`${viewport.name}: the board alone at first, the text screen or both a tap away, kept`, async (env) => ({
+    faults: await withBoardPage(env, { viewport }, async (page) => {
+      const faults = [];
+      const seen = async () => page.evaluate(() => {
+        const shown = (element) => {
+          const box = element.getBoundingClientRect();
+          return box.width > 10 && box.height > 10 && !element.closest('[inert]');
+        };
+        const words = window.vintorla.words[window.vintorla.language()];
+        const again = Array.from(document.querySelectorAll('button')).filter((button) => shown(button) &&
+          [words.texts.again, words.enterAgain].includes(button.textContent.trim())).length;
+        return {
+          view: window.vintorla.view(),
+          board: shown(document.getElementById('board')),
+          text: shown(document.getElementById('text')),
+          terminal: document.querySelector('.xterm-screen') !== null,
+          again,
+        };
+      });
+      const expect = (moment, now, wanted) => {
+        if (JSON.stringify(now) !== JSON.stringify(wanted)) faults.push(`${moment}: ${JSON.stringify(now)}, not ${JSON.stringify(wanted)}`);
+      };
+      const ended = async () => {
+        for (const line of ['', '1', 'sí', '0']) await tapLine(page, line);
+        await page.waitForFunction(() => window.vintorla.status() !== null);
+      };
+      const again = async () => {
+        await page.waitForFunction(() => window.vintorla.takesTaps());
+        await page.click('#again');
+        await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      };
+      const atTitle = { view: 'board', board: true, text: false, terminal: false, again: 0 };
+      expect('at first', await seen(), atTitle);
+      await ended();
+      expect('at the end', await seen(), { ...atTitle, again: 1 });
+      await again();
+      await page.click('#view');
+      await page.waitForSelector('.xterm-screen');
+      expect('the text screen chosen', await seen(), { view: 'text', board: false, text: true, terminal: true, again: 0 });
+      await page.click('#both');
+      await ended();
+      expect('both chosen, at the end', await seen(), { view: 'both', board: true, text: true, terminal: true, again: 1 });
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      await page.waitForSelector('.xterm-screen');
+      expect('after a reload', await seen(), { view: 'both', board: true, text: true, terminal: true, again: 0 });
+      await page.click('#both');
+      expect('both left', await seen(), { ...atTitle, terminal: true });
       return faults;
     }),
   }));

@@ -44,6 +44,15 @@ async function resizeWindow(page, viewport) {
   await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); }));
 }
 
+// The board and the text screen side by side, chosen as a player chooses
+// them in a wide window (the keys then go to the text screen), once the
+// terminal has the keys.
+async function showBoth(page) {
+  if (await page.evaluate(() => window.vintorla.view()) !== 'both') await page.click('#both');
+  await page.waitForFunction(() => window.vintorla.view() === 'both' &&
+    document.activeElement !== null && document.activeElement.classList.contains('xterm-helper-textarea'));
+}
+
 async function pressWithControl(page, key) {
   await page.keyboard.down('Control');
   await page.keyboard.press(key);
@@ -257,6 +266,7 @@ const BOARD_SIZES = [
 
 module.exports = {
   BOARD_SIZES, NATIVE_MS, WAIT_MS,
-  clickAnswer, launchBrowser, pressWithControl, resizeWindow, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
+  clickAnswer, launchBrowser, pressWithControl, resizeWindow, runTestsOrSay, settledScreen, showBoth, terminalLook, testArguments,
+  testList,
   typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 };
