@@ -584,6 +584,87 @@ for (const viewport of [DESKTOP, SIZES[6]]) {
   }));
 }
 
+// The page starts without making the browser lay it out before its first
+// frame: nothing it reads during start-up needs the layout (it is read
+// once the browser has laid the page out), at every size.
+function watchLayoutReads() {
+  window.layoutReads = [];
+  let framed = false;
+  requestAnimationFrame(() => { framed = true; });
+  const watch = (owner, name, kind) => {
+    const described = Object.getOwnPropertyDescriptor(owner, name);
+    const note = () => {
+      if (!framed) window.layoutReads.push(`${name}: ${new Error().stack.split('\n')[3].trim()}`);
+    };
+    if (kind === 'get') {
+      Object.defineProperty(owner, name, { ...described, get() { note(); return described.get.call(this); } });
+    } else {
+      Object.defineProperty(owner, name, { ...described, value(...args) { note(); return described.value.apply(this, args); } });
+    }
+  };
+  for (const name of ['clientWidth', 'clientHeight', 'scrollWidth', 'scrollHeight', 'scrollTop']) watch(Element.prototype, name, 'get');
+  for (const name of ['offsetWidth', 'offsetHeight', 'offsetTop', 'offsetLeft']) watch(HTMLElement.prototype, name, 'get');
+  for (const name of ['getBoundingClientRect', 'getClientRects']) watch(Element.prototype, name, 'value');
+  watch(window, 'getComputedStyle', 'value');
+}
+
+for (const viewport of [PHONE, DESKTOP]) {
+  for (const view of ['board', 'text']) {
+    test(`${viewport.name}, ${view} chosen: no layout read during start-up`, async (env) => ({
+      faults: await withBoardPage(env, { viewport, stored: { 'vintorla.view': view }, init: watchLayoutReads }, async (page) => {
+        const reads = await page.evaluate(() => window.layoutReads);
+        return reads.map((read) => `read before the first frame: ${read}`);
+      }),
+    }));
+  }
+}
+
+// The text screen shown only after two games played on the board holds
+// what it holds when shown from the start, line for line.
+test('the text screen shown late holds what it would have held from the start', async (env) => {
+  const screens = {};
+  const faults = [];
+  for (const view of ['board', 'both']) {
+    faults.push(...await withBoardPage(env, { viewport: DESKTOP, stored: { 'vintorla.view': view } }, async (page) => {
+      for (const line of ['', '1', 'sí', '4', '4', '0']) await tapLine(page, line);
+      await page.waitForFunction(() => window.vintorla.status() !== null && window.vintorla.takesTaps());
+      await page.click(view === 'board' ? '#again' : '#columns button[data-line=""]');
+      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      for (const line of ['', '2', 'no', '3']) await tapLine(page, line);
+      await waitForTaps(page);
+      const shownBefore = await page.evaluate(() => document.querySelector('.xterm-screen') !== null);
+      if (view === 'board') {
+        if (shownBefore) return ['the terminal is there before the text screen is shown'];
+        await page.click('#both');
+        await page.waitForSelector('.xterm-screen');
+      }
+      await page.evaluate(() => window.vintorla.screenSettled());
+      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
+      screens[view] = await page.evaluate(() => ({
+        lines: window.vintorla.screen(),
+        // What xterm has drawn of the rows in view.
+        drawn: Array.from(document.querySelectorAll('.xterm-rows > div'), (row) => row.textContent.trimEnd()),
+      }));
+      return [];
+    }));
+  }
+  const late = screens.board;
+  const early = screens.both;
+  if (late && early) {
+    if (JSON.stringify(late.lines) !== JSON.stringify(early.lines)) {
+      faults.push(`the screen's lines differ: shown late ${JSON.stringify(late.lines.slice(-12))}, from the start ${JSON.stringify(early.lines.slice(-12))}`);
+    }
+    for (const [name, shown] of [['shown late', late], ['from the start', early]]) {
+      const inView = shown.lines.slice(-shown.drawn.length).map((line) => line.trimEnd());
+      if (JSON.stringify(shown.drawn) !== JSON.stringify(inView)) {
+        faults.push(`${name}, xterm has drawn ${JSON.stringify(shown.drawn.slice(-6))}, not ${JSON.stringify(inView.slice(-6))}`);
+      }
+    }
+    if (!late.lines.some((line) => line.includes('En quina columna tires?'))) faults.push(`no column question on the screen: ${JSON.stringify(late.lines.slice(-5))}`);
+  }
+  return { faults };
+});
+
 // Every size: the board and its answers in view together, nothing cut off,
 // no sideways scroll, every control 44 by 44 pixels or more; axe finds
 // nothing; pictures of the title, the middle of a game and its end.
