@@ -89,6 +89,7 @@ async function tap(line, pointer) {
     gate.open();
     return;
   }
+  term.typed();
   runner.type(`${line}\r`);
 }
 

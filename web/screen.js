@@ -156,11 +156,23 @@ const RESET = '\x1bc';
 // reset on, since a reset leaves nothing of what came before it), then goes
 // in at once, so that it holds exactly what it would have held. `made(term)`
 // runs once the terminal is made.
+//
+// The text screen follows what the game writes unless the player scrolls it
+// back (the wheel, a touch, the scroll bar, a key). A reset shrinks the
+// terminal's scroll area; the browser's scroll event from that shrinking
+// can come once the new game has written more than a screen, and xterm
+// would take it for the player's scroll to the top and stop following: the
+// screen would stay on the title while the game goes on.
 function lateTerminal(make, made) {
   let term = null;
   let loading = null;
   let waiting = [];
   const dataHandlers = [];
+  let following = true;
+  const follow = () => {
+    if (following && term !== null) term.scrollToBottom();
+  };
+  const scrolledByPlayer = () => { following = false; };
   const late = {
     made: () => term,
     // The terminal, made on the first call (xterm.js loaded then).
@@ -175,6 +187,7 @@ function lateTerminal(make, made) {
         }).then(() => {
           term = make();
           for (const handler of dataHandlers) term.onData(handler);
+          term.onData(() => { following = true; });
           if (waiting.length > 0) term.write(waiting.join(''));
           waiting = null;
           made(term);
@@ -183,9 +196,32 @@ function lateTerminal(make, made) {
       }
       return loading;
     },
+    // The player's gestures that scroll the text screen, on its element
+    // (open). Back at the bottom the player follows again; a scroll of the
+    // terminal's box that no gesture of the player's made is undone (xterm
+    // has taken it in first: its listener came first).
+    watchScrolling(element) {
+      for (const type of ['wheel', 'touchstart', 'mousedown', 'keydown']) {
+        element.addEventListener(type, scrolledByPlayer, { capture: true, passive: true });
+      }
+      element.querySelector('.xterm-viewport').addEventListener('scroll', () => {
+        const buffer = term.buffer.active;
+        if (buffer.viewportY === buffer.baseY) following = true;
+        else follow();
+      });
+    },
+    // What the page types for the player (a tap) follows as a key does.
+    typed() {
+      following = true;
+      follow();
+    },
     write(data, done) {
+      if (data.startsWith(RESET)) following = true;
       if (term !== null) {
-        term.write(data, done);
+        term.write(data, () => {
+          follow();
+          if (done) done();
+        });
         return;
       }
       if (data.startsWith(RESET)) waiting = [];
@@ -234,6 +270,7 @@ export function createScreen(elements, parts) {
     opened = true;
     term.load().then((made) => {
       made.open(document.getElementById('terminal'));
+      term.watchScrolling(document.getElementById('terminal'));
       if (made.textarea) made.textarea.setAttribute('aria-label', parts.words().promptLabel);
       screen.show();
       if (wantsFocus && screen.textShown()) made.focus();

@@ -665,6 +665,58 @@ test('the text screen shown late holds what it would have held from the start', 
   return { faults };
 });
 
+// What xterm has drawn in view against the last lines it holds.
+const drawnIsLatest = (page) => page.evaluate(async () => {
+  await window.vintorla.screenSettled();
+  await new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); });
+  const drawn = Array.from(document.querySelectorAll('.xterm-rows > div'), (row) => row.textContent.trimEnd());
+  const latest = window.vintorla.screen().slice(-drawn.length).map((line) => line.trimEnd());
+  const last = (lines) => JSON.stringify(lines.filter((line) => line !== '').slice(-2));
+  return JSON.stringify(drawn) === JSON.stringify(latest) ? null : `drawn ends ${last(drawn)}, the latest lines ${last(latest)}`;
+});
+
+// The text screen follows the game after "Una altra partida". The new
+// game's reset shrinks the terminal's scroll area, and the browser's scroll
+// event from it may come only once the game has written more than a
+// screen (a slow phone): played here by scrolling the terminal's box as
+// the browser does, with no gesture of the player's, both at once and
+// with the CPU six times slower. The player's own scroll back stays.
+test('the text screen follows the game after another game, its own scroll back kept', async (env) => ({
+  faults: await withBoardPage(env, { viewport: DESKTOP, stored: { 'vintorla.view': 'both' } }, async (page) => {
+    const faults = [];
+    await page.waitForSelector('.xterm-screen');
+    await page.emulateCPUThrottling(6);
+    for (const line of ['', '1', 'sí', '4']) await tapLine(page, line);
+    for (let game = 1; game <= 3; ++game) {
+      await tapLine(page, '0');
+      await page.waitForFunction(() => window.vintorla.status() !== null && window.vintorla.takesTaps());
+      await page.click('#columns button[data-line=""]');
+      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      for (const line of ['', '1', 'sí', '4']) await tapLine(page, line);
+      await waitForTaps(page);
+      // The scroll event of the reset, late.
+      await page.$eval('.xterm-viewport', (box) => { box.scrollTop = 0; });
+      const scrolled = await drawnIsLatest(page);
+      if (scrolled !== null) faults.push(`game ${game + 1}: the text screen left the game: ${scrolled}`);
+      await tapLine(page, '3');
+      await waitForTaps(page);
+      const late = await drawnIsLatest(page);
+      if (late !== null) faults.push(`game ${game + 1}: the text screen does not follow the game: ${late}`);
+    }
+    await page.emulateCPUThrottling(1);
+    const box = await page.$eval('.xterm-screen', (screen) => screen.getBoundingClientRect().toJSON());
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel({ deltaY: -2000 });
+    await tapLine(page, '5');
+    await waitForTaps(page);
+    if (await drawnIsLatest(page) !== null) faults.push('a tap did not bring the text screen back to the game');
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel({ deltaY: -2000 });
+    if (await drawnIsLatest(page) === null) faults.push('the wheel did not scroll the text screen back');
+    return faults;
+  }),
+}));
+
 // Every size: the board and its answers in view together, nothing cut off,
 // no sideways scroll, every control 44 by 44 pixels or more; axe finds
 // nothing; pictures of the title, the middle of a game and its end.
