@@ -85,7 +85,8 @@ function fittingScreen(room, layout) {
   if (cols === WIDE_COLUMNS || layout === 'wide') font = Math.min(font, roomHigh / (ROWS * perFontHeight));
   font = Math.max(SMALLEST_FONT, Math.floor(font * 2) / 2);
   while (font > SMALLEST_FONT && screenSizeAt(font, cols).width > room) font -= 0.5;
-  return { room, cols, font, width: screenSizeAt(font, cols).width };
+  const size = screenSizeAt(font, cols);
+  return { room, cols, font, width: size.width, height: size.height };
 }
 
 // The board's cell from the room left beside or under the rest; the
@@ -257,7 +258,14 @@ export function createScreen(elements, parts) {
   const layout = () => (shown() === 'both' ? 'wide' : aloneLayout(windowWidth));
   const roomWide = () => (layout() === 'wide' ? Math.floor(mainWidth() * TEXT_SHARE) : mainWidth());
   let fitted = fittingScreen(roomWide(), layout());
-  const setFont = () => document.documentElement.style.setProperty('--cell-font', `${fitted.font}px`);
+  // The terminal's box holds its size before xterm is there to fill it:
+  // nothing moves when it opens.
+  const setFont = () => {
+    document.documentElement.style.setProperty('--cell-font', `${fitted.font}px`);
+    const box = document.getElementById('terminal').style;
+    box.minWidth = `${fitted.width}px`;
+    box.minHeight = `${fitted.height}px`;
+  };
   setFont();
   let opened = false;
   let wantsFocus = false;
@@ -325,13 +333,18 @@ export function createScreen(elements, parts) {
   // The first fit from the page as laid out, and again whenever its width
   // changes (a scroll bar come or gone, a wider window): the observer is
   // told after the browser lays the page out, so reading it costs nothing.
+  // A fit that brings or takes a scroll bar is fitted again at once. Until
+  // the first fit the page is laid out but not shown (page.css), so that
+  // nothing moves once shown.
   let lastWidth = null;
+  document.documentElement.dataset.fitting = '';
   new ResizeObserver(() => {
-    const width = document.documentElement.clientWidth;
-    if (width === lastWidth) return;
-    lastWidth = width;
-    measured = true;
-    screen.fit();
+    for (let tries = 0; tries < 3 && document.documentElement.clientWidth !== lastWidth; ++tries) {
+      lastWidth = document.documentElement.clientWidth;
+      measured = true;
+      screen.fit();
+    }
+    delete document.documentElement.dataset.fitting;
   }).observe(document.documentElement);
   const choose = (next) => {
     view = next;

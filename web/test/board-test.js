@@ -589,6 +589,12 @@ for (const viewport of [DESKTOP, SIZES[6]]) {
 // once the browser has laid the page out), at every size.
 function watchLayoutReads() {
   window.layoutReads = [];
+  window.layoutShifts = [];
+  new PerformanceObserver((list) => {
+    for (const shift of list.getEntries()) {
+      window.layoutShifts.push(`${shift.value.toFixed(3)}: ${shift.sources.map((source) => (source.node ? source.node.id || source.node.nodeName : '?')).join(', ')}`);
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
   let framed = false;
   requestAnimationFrame(() => { framed = true; });
   const watch = (owner, name, kind) => {
@@ -610,10 +616,12 @@ function watchLayoutReads() {
 
 for (const viewport of [PHONE, DESKTOP]) {
   for (const view of ['board', 'text']) {
-    test(`${viewport.name}, ${view} chosen: no layout read during start-up`, async (env) => ({
+    test(`${viewport.name}, ${view} chosen: no layout read during start-up, nothing moves once shown`, async (env) => ({
       faults: await withBoardPage(env, { viewport, stored: { 'vintorla.view': view }, init: watchLayoutReads }, async (page) => {
-        const reads = await page.evaluate(() => window.layoutReads);
-        return reads.map((read) => `read before the first frame: ${read}`);
+        if (view === 'text') await page.waitForSelector('.xterm-screen');
+        await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
+        const { reads, shifts } = await page.evaluate(() => ({ reads: window.layoutReads, shifts: window.layoutShifts }));
+        return [...reads.map((read) => `read before the first frame: ${read}`), ...shifts.map((shift) => `a layout shift: ${shift}`)];
       }),
     }));
   }
