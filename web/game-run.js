@@ -78,7 +78,8 @@ function runCalls(page, thisRun, isCurrent) {
 }
 
 // `page`: term, log, board, advice, gate, records, setQuestion(question),
-// words(), args() (the game's options), stateLine, outcome, outcomeLine.
+// words(), args() (the game's options), stateLine, outcome, outcomeLine,
+// screenReady() (a promise: the text screen takes keys, or is not shown).
 export function createRunner(page) {
   let run = null;
 
@@ -107,11 +108,17 @@ export function createRunner(page) {
       ...page.records.fresh(again),
     };
     run = thisRun;
-    instantiate({
-      arguments: page.args(),
-      ...runCalls(page, thisRun, () => run === thisRun),
-      vintorlaSeedStore: page.records.storeAtStart(thisRun),
-    })
+    // The game starts once the text screen, where it is shown, can take
+    // the keys: none typed at its first question is lost.
+    page.screenReady()
+      .then(() => {
+        if (run !== thisRun) return null;
+        return instantiate({
+          arguments: page.args(),
+          ...runCalls(page, thisRun, () => run === thisRun),
+          vintorlaSeedStore: page.records.storeAtStart(thisRun),
+        });
+      })
       .catch((error) => {
         page.stateLine.textContent = `${page.words().notLoaded}${error.message}`;
       });

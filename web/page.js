@@ -51,7 +51,7 @@ function setQuestion(next) {
 }
 
 const page = {
-  term, log, board, advice, gate, setQuestion, keysToTerminal,
+  term, log, board, advice, gate, setQuestion, keysToTerminal, screenReady: screen.ready,
   stateLine: byId('state'), outcome: byId('outcome'), outcomeLine: byId('outcome-line'),
   words: () => words,
   args: () => language.argsFor(code),

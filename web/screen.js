@@ -183,7 +183,11 @@ function lateTerminal(make, made) {
           const script = document.createElement('script');
           script.src = 'xterm.js';
           script.onload = resolve;
-          script.onerror = () => reject(new Error('xterm.js did not load'));
+          script.onerror = () => {
+            script.remove();
+            loading = null;
+            reject(new Error('xterm.js did not load'));
+          };
           document.head.appendChild(script);
         }).then(() => {
           term = make();
@@ -268,6 +272,10 @@ export function createScreen(elements, parts) {
   };
   setFont();
   let opened = false;
+  let opening = Promise.resolve();
+  let shownFirst = null;
+  const firstFit = new Promise((resolve) => { shownFirst = resolve; });
+  const fitting = () => 'fitting' in document.documentElement.dataset;
   let wantsFocus = false;
   const term = lateTerminal(() => createTerminal(fitted, parts.words()), (made) => {
     if (made.cols !== fitted.cols) made.resize(fitted.cols, ROWS);
@@ -276,12 +284,16 @@ export function createScreen(elements, parts) {
   function openTerminal() {
     if (opened) return;
     opened = true;
-    term.load().then((made) => {
+    opening = term.load().then((made) => {
       made.open(document.getElementById('terminal'));
       term.watchScrolling(document.getElementById('terminal'));
       if (made.textarea) made.textarea.setAttribute('aria-label', parts.words().promptLabel);
       screen.show();
-      if (wantsFocus && screen.textShown()) made.focus();
+      if (wantsFocus && screen.textShown()) screen.focusText();
+    }, () => {
+      // Not loaded (offline before the site was kept): tried again the next
+      // time the text screen is shown.
+      opened = false;
     });
   }
   const screen = {
@@ -294,12 +306,20 @@ export function createScreen(elements, parts) {
     fitted: () => fitted,
     boardShown: () => shown() !== 'text',
     textShown: () => shown() !== 'board',
+    // Resolves once the text screen, where it is shown, is open (or could
+    // not be loaded) and shown, with the keys where the page gave them.
+    ready: () => (screen.textShown() ? Promise.all([opening, firstFit]) : Promise.resolve()),
     // The keys go to the text screen where it is shown: at once where the
-    // terminal is open, else once it opens.
+    // terminal is open and shown, else once it is (nothing hidden takes
+    // the focus).
     focusText() {
       const made = term.made();
-      if (opened && made !== null && made.element) made.focus();
-      else wantsFocus = true;
+      if (opened && made !== null && made.element && !fitting()) {
+        wantsFocus = false;
+        made.focus();
+      } else {
+        wantsFocus = true;
+      }
     },
     // The label a screen reader gives the terminal's input.
     setPromptLabel(label) {
@@ -344,7 +364,11 @@ export function createScreen(elements, parts) {
       measured = true;
       screen.fit();
     }
-    delete document.documentElement.dataset.fitting;
+    if (fitting()) {
+      delete document.documentElement.dataset.fitting;
+      if (wantsFocus && screen.textShown()) screen.focusText();
+      shownFirst();
+    }
   }).observe(document.documentElement);
   const choose = (next) => {
     view = next;

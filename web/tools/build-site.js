@@ -1,8 +1,9 @@
 // Makes the site folder from the compiled game and the page's sources: the
 // seed file's name put into the scripts from the game's constant, the page's
-// modules bundled into one script (esbuild), the scripts minified, the style sheets put inside the page and its scripts taken out
-// of it into files (its Content-Security-Policy, written into its <meta>,
-// runs no script inside the page), every other file named by its content
+// modules bundled into one script (esbuild), the scripts minified, the style
+// sheets put inside the page and its scripts taken out of it into files
+// (its Content-Security-Policy, written into its <meta>, runs no script
+// inside the page), every other file named by its content
 // (the page's references rewritten to match), the web app manifest with its
 // icons, the page's own icons from the same drawing, the worker that keeps
 // the whole site for offline play, and beside each file its .br and .gz
