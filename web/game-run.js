@@ -89,7 +89,8 @@ function runCalls(page, thisRun, isCurrent) {
 }
 
 // `page`: term, log, board, advice, gate, records, setQuestion(question),
-// words(), args() (the game's options), stateLine, outcome, outcomeLine.
+// words(), args() (the game's options), stateLine, outcome, outcomeLine,
+// screenReady() (a promise: the text screen takes keys, or is not shown).
 export function createRunner(page) {
   let run = null;
 
@@ -102,7 +103,10 @@ export function createRunner(page) {
     page.term.write('\x1bc');
     page.stateLine.textContent = '';
     // A game played again to a point says nothing on its way there.
-    if (again.keys !== undefined && again.keys.length > 0) page.log.hush();
+    // A game played again (an undo, a shared game played on, a game resumed)
+    // is hushed until its one line; another game whose title the page
+    // answers is said as any new game is.
+    if (again.said !== undefined && again.said !== null) page.log.hush();
     else page.log.clear();
     page.board.clear();
     page.advice.clear();
@@ -122,11 +126,17 @@ export function createRunner(page) {
       ...page.records.fresh(again),
     };
     run = thisRun;
-    instantiate({
-      arguments: page.args(),
-      ...runCalls(page, thisRun, () => run === thisRun),
-      vintorlaSeedStore: page.records.storeAtStart(thisRun),
-    })
+    // The game starts once the text screen, where it is shown, can take
+    // the keys: none typed at its first question is lost.
+    page.screenReady()
+      .then(() => {
+        if (run !== thisRun) return null;
+        return instantiate({
+          arguments: page.args(),
+          ...runCalls(page, thisRun, () => run === thisRun),
+          vintorlaSeedStore: page.records.storeAtStart(thisRun),
+        });
+      })
       .catch((error) => {
         // Said as well: the line under the text screen is not a live region,
         // so that a game's end is said once, by the log.

@@ -30,7 +30,7 @@ const gate = createGate();
 const pad = createPad(byId('columns'), { board: byId('board'), again: byId('again') });
 const screen = createScreen(elements, { pad, words: () => words });
 const { term } = screen;
-const keysToTerminal = () => { if (!coarsePointer && screen.textShown()) term.focus(); };
+const keysToTerminal = () => { if (!coarsePointer && screen.textShown()) screen.focusText(); };
 
 const board = boardPart.create(elements.boardElement, { play: (column, pointer) => tap(String(column), pointer) });
 const log = createLog(byId('spoken'), { boardShown: screen.boardShown });
@@ -54,7 +54,7 @@ function setQuestion(next, event = null) {
 }
 
 const page = {
-  term, log, board, advice, gate, setQuestion, keysToTerminal,
+  term, log, board, advice, gate, setQuestion, keysToTerminal, screenReady: screen.ready,
   stateLine: byId('state'), outcome: byId('outcome'), outcomeLine: byId('outcome-line'),
   words: () => words,
   args: () => language.argsFor(code),
@@ -83,8 +83,7 @@ function showLanguage() {
   words = language.show(code, { touch: coarsePointer });
   for (const part of [pad, board, advice]) part.setWords(words);
   records.showWords();
-  Terminal.strings.promptLabel = words.promptLabel;
-  if (term.textarea) term.textarea.setAttribute('aria-label', words.promptLabel);
+  screen.setPromptLabel(words.promptLabel);
   screen.show();
 }
 
@@ -98,6 +97,7 @@ async function tap(line, pointer) {
     gate.open();
     return;
   }
+  term.typed();
   runner.type(`${line}\r`);
 }
 
@@ -122,6 +122,8 @@ pad.onTap((line, event) => {
   tap(line, event.detail > 0);
   if (event.detail > 0) keysToTerminal();
 });
+// Chosen with a click, the text screen takes the keys.
+for (const toggle of [byId('view'), byId('both')]) toggle.addEventListener('click', (event) => { if (event.detail > 0) keysToTerminal(); });
 // Another game from the end's button answers the title itself: the text
 // screen shows the title as always, and the player's first question is the
 // level.
@@ -141,15 +143,24 @@ window.vintorla = {
   takesTaps: () => gate.ready(),
   language: () => code,
   layout: () => screen.layout(),
-  view: () => (screen.layout() === 'wide' ? 'both' : screen.view()),
+  view: () => screen.shown(),
   seedFile: () => seedStore.seedFile(),
   record: () => (runner.current() ? runner.current().recordLine : null),
   records: () => keptRecords(),
   viewing: () => records.viewing(),
   // Resolves once the text screen has taken in everything written to it:
-  // xterm takes the bytes in a moment after it is given them.
-  screenSettled: () => new Promise((resolve) => term.write('', resolve)),
-  screen: () => Array.from({ length: term.buffer.active.length }, (_, i) => term.buffer.active.getLine(i).translateToString(true)),
+  // xterm takes the bytes in a moment after it is given them. Asked before
+  // the text screen is shown, the terminal is made (not shown) to hold them.
+  screenSettled: () => term.load().then((made) => new Promise((resolve) => made.write('', resolve))),
+  // The terminal's lines; none until it is made (asking makes it).
+  screen: () => {
+    const made = term.made();
+    if (made === null) {
+      term.load();
+      return [];
+    }
+    return Array.from({ length: made.buffer.active.length }, (_, i) => made.buffer.active.getLine(i).translateToString(true));
+  },
   // The page's own pieces the tests check against the game.
   words: WORDS,
   decode: (bytes) => decode(bytes),
@@ -159,6 +170,5 @@ window.vintorla = {
 
 window.addEventListener('resize', screen.fit);
 showLanguage();
-if (screen.stale()) screen.fit();
 records.begin();
 keysToTerminal();

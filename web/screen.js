@@ -1,9 +1,12 @@
-// The page's layout and its text screen's size. Where the window is wide
-// the board and the text screen stand side by side; else one of them, the
-// player's choice (kept), the board unless chosen otherwise. Beside the
-// board the answers stand under it, or to its right in a landscape window.
-// The terminal is sized before it opens, so that xterm measures and draws
-// once, and drawn only once shown: a phone on the board spends nothing on it.
+// The page's layout and its text screen's size. The board alone unless the
+// player chooses the text screen, or, where the window is wide, both side
+// by side (the choice kept). Beside the board the answers stand under it,
+// or to its right in a landscape window. The terminal (xterm.js, a script
+// of its own) is loaded only once the text screen is shown, sized before
+// it opens, so that xterm measures and draws once: a phone on the board
+// spends nothing on it. Sizes are read from the laid-out page only once
+// the browser has laid it out (a resize observer), never forced during
+// start-up.
 import { keep, kept } from './storage.js';
 
 const VIEW_KEY = 'vintorla.view';
@@ -26,12 +29,12 @@ const ANSWERS_UNDER_TEXT = 112;
 const ANSWERS_WIDE = 230;
 const GAP = 24;
 
-function layoutFor() {
-  const width = document.documentElement.clientWidth;
-  const height = window.innerHeight;
-  if (width >= 1000 && height >= 560) return 'wide';
-  return width > height * 1.3 ? 'side' : 'tall';
-}
+// Whether the board and the text screen fit side by side in a window
+// `width` wide (without its scroll bar once the page is laid out); the
+// layout of one view alone: 'side' (the answers beside the board) in a
+// landscape window, else 'tall'.
+const fitsBoth = (width) => width >= 1000 && window.innerHeight >= 560;
+const aloneLayout = (width) => (width > window.innerHeight * 1.3 ? 'side' : 'tall');
 
 // The advance and the height of "W" at a font size, measured as xterm
 // measures them (on a canvas where the browser has one, else on a hidden
@@ -86,7 +89,8 @@ function fittingScreen(room, layout) {
   if (cols === WIDE_COLUMNS || layout === 'wide') font = Math.min(font, roomHigh / (ROWS * perFontHeight));
   font = Math.max(SMALLEST_FONT, Math.floor(font * 2) / 2);
   while (font > SMALLEST_FONT && screenSizeAt(font, cols).width > room) font -= 0.5;
-  return { room, cols, font, width: screenSizeAt(font, cols).width };
+  const size = screenSizeAt(font, cols);
+  return { room, cols, font, width: size.width, height: size.height };
 }
 
 // The board's cell from the room left beside or under the rest; the
@@ -132,13 +136,16 @@ function createTerminal(fitted, words) {
 // its size, so that xterm need not measure again.
 function showParts(screen, { pad, words }) {
   const byId = (id) => document.getElementById(id);
-  const layout = screen.layout();
   const play = byId('play');
-  play.dataset.layout = layout;
-  play.dataset.view = layout === 'wide' ? 'both' : screen.view();
+  play.dataset.layout = screen.layout();
+  play.dataset.view = screen.shown();
   const viewToggle = byId('view');
-  viewToggle.hidden = layout === 'wide';
-  viewToggle.textContent = screen.view() === 'board' ? words().showText : words().showBoard;
+  viewToggle.hidden = screen.shown() === 'both';
+  viewToggle.textContent = screen.shown() === 'board' ? words().showText : words().showBoard;
+  const bothToggle = byId('both');
+  bothToggle.hidden = !screen.wideWindow();
+  bothToggle.textContent = words().showBoth;
+  bothToggle.setAttribute('aria-pressed', String(screen.shown() === 'both'));
   byId('text').inert = !screen.textShown();
   byId('board').inert = !screen.boardShown();
   byId('outcome').inert = !screen.boardShown();
@@ -147,62 +154,234 @@ function showParts(screen, { pad, words }) {
   screen.fitBoard();
 }
 
+const RESET = '\x1bc';
+
+// The terminal as the page uses it, before xterm.js is there as after:
+// what is written waits, in order, until the terminal is made (from a
+// reset on, since a reset leaves nothing of what came before it), then goes
+// in at once, so that it holds exactly what it would have held. `made(term)`
+// runs once the terminal is made.
+//
+// The text screen follows what the game writes unless the player scrolls it
+// back (the wheel, a touch, the scroll bar, a key). A reset shrinks the
+// terminal's scroll area; the browser's scroll event from that shrinking
+// can come once the new game has written more than a screen, and xterm
+// would take it for the player's scroll to the top and stop following: the
+// screen would stay on the title while the game goes on.
+function lateTerminal(make, made) {
+  let term = null;
+  let loading = null;
+  let waiting = [];
+  const dataHandlers = [];
+  let following = true;
+  const follow = () => {
+    if (following && term !== null) term.scrollToBottom();
+  };
+  const scrolledByPlayer = () => { following = false; };
+  const late = {
+    made: () => term,
+    // The terminal, made on the first call (xterm.js loaded then).
+    load() {
+      if (loading === null) {
+        loading = new Promise((resolve, reject) => {
+          const script = document.createElement('script');
+          script.src = 'xterm.js';
+          script.onload = resolve;
+          script.onerror = () => {
+            script.remove();
+            loading = null;
+            reject(new Error('xterm.js did not load'));
+          };
+          document.head.appendChild(script);
+        }).then(() => {
+          term = make();
+          for (const handler of dataHandlers) term.onData(handler);
+          term.onData(() => { following = true; });
+          if (waiting.length > 0) term.write(waiting.join(''));
+          waiting = null;
+          made(term);
+          return term;
+        });
+      }
+      return loading;
+    },
+    // The player's gestures that scroll the text screen, on its element
+    // (open). Back at the bottom the player follows again; a scroll of the
+    // terminal's box that no gesture of the player's made is undone (xterm
+    // has taken it in first: its listener came first).
+    watchScrolling(element) {
+      for (const type of ['wheel', 'touchstart', 'mousedown', 'keydown']) {
+        element.addEventListener(type, scrolledByPlayer, { capture: true, passive: true });
+      }
+      element.querySelector('.xterm-viewport').addEventListener('scroll', () => {
+        const buffer = term.buffer.active;
+        if (buffer.viewportY === buffer.baseY) following = true;
+        else follow();
+      });
+    },
+    // What the page types for the player (a tap) follows as a key does.
+    typed() {
+      following = true;
+      follow();
+    },
+    write(data, done) {
+      if (data.startsWith(RESET)) following = true;
+      if (term !== null) {
+        term.write(data, () => {
+          follow();
+          if (done) done();
+        });
+        return;
+      }
+      if (data.startsWith(RESET)) waiting = [];
+      waiting.push(data);
+      if (done) done();
+    },
+    onData(handler) {
+      dataHandlers.push(handler);
+      if (term !== null) term.onData(handler);
+    },
+  };
+  return late;
+}
+
 // `elements`: main, boardElement, adviceRow, hintButton; `parts`: pad and
 // words(). The layout, the view and the terminal's fitted size, kept here
 // and fitted again on fit(); show() puts the parts in view.
 export function createScreen(elements, parts) {
   const { main } = elements;
-  let view = kept(VIEW_KEY) === 'text' ? 'text' : 'board';
-  let layout = layoutFor();
+  const keptView = kept(VIEW_KEY);
+  let view = keptView === 'text' || keptView === 'both' ? keptView : 'board';
+  let windowWidth = window.innerWidth;
+  // Until the page is laid out, its width is the window's less the main
+  // box's padding (page.css): nothing is read from the layout.
+  let measured = false;
   const mainWidth = () => {
+    if (!measured) return window.innerWidth - (window.innerWidth <= 400 ? 8 : 16);
     const style = getComputedStyle(main);
     return main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
   };
-  const roomWide = () => (layout === 'wide' ? Math.floor(mainWidth() * TEXT_SHARE) : mainWidth());
-  let fitted = fittingScreen(roomWide(), layout);
-  const setFont = () => document.documentElement.style.setProperty('--cell-font', `${fitted.font}px`);
+  const wideWindow = () => fitsBoth(windowWidth);
+  const shown = () => (view === 'both' && !wideWindow() ? 'board' : view);
+  const layout = () => (shown() === 'both' ? 'wide' : aloneLayout(windowWidth));
+  const roomWide = () => (layout() === 'wide' ? Math.floor(mainWidth() * TEXT_SHARE) : mainWidth());
+  let fitted = fittingScreen(roomWide(), layout());
+  // The terminal's box holds its size before xterm is there to fill it:
+  // nothing moves when it opens.
+  const setFont = () => {
+    document.documentElement.style.setProperty('--cell-font', `${fitted.font}px`);
+    const box = document.getElementById('terminal').style;
+    box.minWidth = `${fitted.width}px`;
+    box.minHeight = `${fitted.height}px`;
+  };
   setFont();
-  const term = createTerminal(fitted, parts.words());
   let opened = false;
+  let opening = Promise.resolve();
+  let shownFirst = null;
+  const firstFit = new Promise((resolve) => { shownFirst = resolve; });
+  const fitting = () => 'fitting' in document.documentElement.dataset;
+  let wantsFocus = false;
+  const term = lateTerminal(() => createTerminal(fitted, parts.words()), (made) => {
+    if (made.cols !== fitted.cols) made.resize(fitted.cols, ROWS);
+    if (made.options.fontSize !== fitted.font) made.options.fontSize = fitted.font;
+  });
+  function openTerminal() {
+    if (opened) return;
+    opened = true;
+    opening = term.load().then((made) => {
+      made.open(document.getElementById('terminal'));
+      term.watchScrolling(document.getElementById('terminal'));
+      if (made.textarea) made.textarea.setAttribute('aria-label', parts.words().promptLabel);
+      screen.show();
+      if (wantsFocus && screen.textShown()) screen.focusText();
+    }, () => {
+      // Not loaded (offline before the site was kept): tried again the next
+      // time the text screen is shown.
+      opened = false;
+    });
+  }
   const screen = {
     ROWS,
     term,
-    layout: () => layout,
+    layout,
     view: () => view,
+    shown,
+    wideWindow,
     fitted: () => fitted,
-    boardShown: () => layout === 'wide' || view === 'board',
-    textShown: () => layout === 'wide' || view === 'text',
-    // Should laying the page out have brought a scroll bar, the terminal
-    // takes the width left.
-    stale: () => roomWide() !== fitted.room,
-    show() {
-      if (!opened && screen.textShown()) {
-        opened = true;
-        term.open(document.getElementById('terminal'));
+    boardShown: () => shown() !== 'text',
+    textShown: () => shown() !== 'board',
+    // Resolves once the text screen, where it is shown, is open (or could
+    // not be loaded) and shown, with the keys where the page gave them.
+    ready: () => (screen.textShown() ? Promise.all([opening, firstFit]) : Promise.resolve()),
+    // The keys go to the text screen where it is shown: at once where the
+    // terminal is open and shown, else once it is (nothing hidden takes
+    // the focus).
+    focusText() {
+      const made = term.made();
+      if (opened && made !== null && made.element && !fitting()) {
+        wantsFocus = false;
+        made.focus();
+      } else {
+        wantsFocus = true;
       }
+    },
+    // The label a screen reader gives the terminal's input.
+    setPromptLabel(label) {
+      if (typeof Terminal !== 'undefined') Terminal.strings.promptLabel = label;
+      const made = term.made();
+      if (made !== null && made.textarea) made.textarea.setAttribute('aria-label', label);
+    },
+    show() {
+      if (screen.textShown()) openTerminal();
       showParts(screen, parts);
     },
     // A new size of the window: the layout chosen again, the terminal and
     // the board fitted to it, the buttons placed.
     fit() {
-      layout = layoutFor();
-      fitted = fittingScreen(roomWide(), layout);
+      windowWidth = measured ? document.documentElement.clientWidth : window.innerWidth;
+      fitted = fittingScreen(roomWide(), layout());
       setFont();
-      if (term.cols !== fitted.cols) term.resize(fitted.cols, ROWS);
-      if (term.options.fontSize !== fitted.font) term.options.fontSize = fitted.font;
+      const made = term.made();
+      if (made !== null) {
+        if (made.cols !== fitted.cols) made.resize(fitted.cols, ROWS);
+        if (made.options.fontSize !== fitted.font) made.options.fontSize = fitted.font;
+      }
       screen.show();
     },
     fitBoard() {
-      if (!screen.boardShown()) return;
-      const cell = boardCell(elements, layout, fitted, mainWidth());
+      if (!screen.boardShown() || !measured) return;
+      const cell = boardCell(elements, layout(), fitted, mainWidth());
       document.documentElement.style.setProperty('--board-cell', `${cell}px`);
     },
   };
-  document.getElementById('view').addEventListener('click', () => {
-    view = view === 'board' ? 'text' : 'board';
+  // The first fit from the page as laid out, and again whenever its width
+  // changes (a scroll bar come or gone, a wider window): the observer is
+  // told after the browser lays the page out, so reading it costs nothing.
+  // A fit that brings or takes a scroll bar is fitted again at once. Until
+  // the first fit the page is laid out but not shown (page.css), so that
+  // nothing moves once shown.
+  let lastWidth = null;
+  document.documentElement.dataset.fitting = '';
+  new ResizeObserver(() => {
+    for (let tries = 0; tries < 3 && document.documentElement.clientWidth !== lastWidth; ++tries) {
+      lastWidth = document.documentElement.clientWidth;
+      measured = true;
+      screen.fit();
+    }
+    if (fitting()) {
+      delete document.documentElement.dataset.fitting;
+      if (wantsFocus && screen.textShown()) screen.focusText();
+      shownFirst();
+    }
+  }).observe(document.documentElement);
+  const choose = (next) => {
+    view = next;
     keep(VIEW_KEY, view);  // refused: kept for this page only
-    screen.show();
-    if (view === 'text') term.refresh(0, ROWS - 1);
-  });
+    screen.fit();
+    const made = term.made();
+    if (screen.textShown() && made !== null) made.refresh(0, ROWS - 1);
+  };
+  document.getElementById('view').addEventListener('click', () => choose(shown() === 'board' ? 'text' : 'board'));
+  document.getElementById('both').addEventListener('click', () => choose(shown() === 'both' ? 'board' : 'both'));
   return screen;
 }

@@ -56,6 +56,8 @@ export const WORDS = {
     // The view toggle names the view it brings.
     showText: 'Pantalla de text',
     showBoard: 'Tauler',
+    // The toggle that puts the board and the text screen side by side.
+    showBoth: 'Tots dos',
     // The plain line at the end of a game.
     outcome: {
       humanWon: 'Has guanyat!', computerWon: 'Has perdut', draw: 'Taules', ended: 'Partida acabada', endOfInput: 'Partida acabada',
@@ -174,6 +176,7 @@ export const WORDS = {
     markColumn: 'column',
     showText: 'Text screen',
     showBoard: 'Board',
+    showBoth: 'Both',
     outcome: {
       humanWon: 'You won!', computerWon: 'You lost', draw: 'Draw', ended: 'Game over', endOfInput: 'Game over',
     },

@@ -706,6 +706,204 @@ for (const c of FALL_CASES) {
   }));
 }
 
+// A wide window shows the board alone too, with one button for another
+// game at the end; the text screen and both side by side are a tap away,
+// the choice kept. No terminal is loaded until the text screen is shown.
+for (const viewport of [DESKTOP, SIZES[6]]) {
+  test(`${viewport.name}: the board alone at first, the text screen or both a tap away, kept`, async (env) => ({
+    faults: await withBoardPage(env, { viewport }, async (page) => {
+      const faults = [];
+      const seen = async () => page.evaluate(() => {
+        const shown = (element) => {
+          const box = element.getBoundingClientRect();
+          return box.width > 10 && box.height > 10 && !element.closest('[inert]');
+        };
+        const words = window.vintorla.words[window.vintorla.language()];
+        const again = Array.from(document.querySelectorAll('button')).filter((button) => shown(button) &&
+          [words.texts.again, words.enterAgain].includes(button.textContent.trim())).length;
+        return {
+          view: window.vintorla.view(),
+          board: shown(document.getElementById('board')),
+          text: shown(document.getElementById('text')),
+          terminal: document.querySelector('.xterm-screen') !== null,
+          again,
+        };
+      });
+      const expect = (moment, now, wanted) => {
+        if (JSON.stringify(now) !== JSON.stringify(wanted)) faults.push(`${moment}: ${JSON.stringify(now)}, not ${JSON.stringify(wanted)}`);
+      };
+      const ended = async () => {
+        for (const line of ['', '1', 'sí', '0']) await tapLine(page, line);
+        await page.waitForFunction(() => window.vintorla.status() !== null);
+      };
+      const again = async () => {
+        await page.waitForFunction(() => window.vintorla.takesTaps());
+        await page.click('#again');
+        await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      };
+      const atTitle = { view: 'board', board: true, text: false, terminal: false, again: 0 };
+      expect('at first', await seen(), atTitle);
+      await ended();
+      expect('at the end', await seen(), { ...atTitle, again: 1 });
+      await again();
+      await page.click('#view');
+      await page.waitForSelector('.xterm-screen');
+      expect('the text screen chosen', await seen(), { view: 'text', board: false, text: true, terminal: true, again: 0 });
+      await page.click('#both');
+      await ended();
+      expect('both chosen, at the end', await seen(), { view: 'both', board: true, text: true, terminal: true, again: 1 });
+      await page.reload();
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      await page.waitForSelector('.xterm-screen');
+      expect('after a reload', await seen(), { view: 'both', board: true, text: true, terminal: true, again: 0 });
+      await page.click('#both');
+      expect('both left', await seen(), { ...atTitle, terminal: true });
+      return faults;
+    }),
+  }));
+}
+
+// The page starts without making the browser lay it out before its first
+// frame: nothing it reads during start-up needs the layout (it is read
+// once the browser has laid the page out), at every size.
+function watchLayoutReads() {
+  window.layoutReads = [];
+  window.layoutShifts = [];
+  new PerformanceObserver((list) => {
+    for (const shift of list.getEntries()) {
+      window.layoutShifts.push(`${shift.value.toFixed(3)}: ${shift.sources.map((source) => (source.node ? source.node.id || source.node.nodeName : '?')).join(', ')}`);
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
+  let framed = false;
+  requestAnimationFrame(() => { framed = true; });
+  const watch = (owner, name, kind) => {
+    const described = Object.getOwnPropertyDescriptor(owner, name);
+    const note = () => {
+      if (!framed) window.layoutReads.push(`${name}: ${new Error().stack.split('\n')[3].trim()}`);
+    };
+    if (kind === 'get') {
+      Object.defineProperty(owner, name, { ...described, get() { note(); return described.get.call(this); } });
+    } else {
+      Object.defineProperty(owner, name, { ...described, value(...args) { note(); return described.value.apply(this, args); } });
+    }
+  };
+  for (const name of ['clientWidth', 'clientHeight', 'scrollWidth', 'scrollHeight', 'scrollTop']) watch(Element.prototype, name, 'get');
+  for (const name of ['offsetWidth', 'offsetHeight', 'offsetTop', 'offsetLeft']) watch(HTMLElement.prototype, name, 'get');
+  for (const name of ['getBoundingClientRect', 'getClientRects']) watch(Element.prototype, name, 'value');
+  watch(window, 'getComputedStyle', 'value');
+}
+
+for (const viewport of [PHONE, DESKTOP]) {
+  for (const view of ['board', 'text']) {
+    test(`${viewport.name}, ${view} chosen: no layout read during start-up, nothing moves once shown`, async (env) => ({
+      faults: await withBoardPage(env, { viewport, stored: { 'vintorla.view': view }, init: watchLayoutReads }, async (page) => {
+        if (view === 'text') await page.waitForSelector('.xterm-screen');
+        await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
+        const { reads, shifts } = await page.evaluate(() => ({ reads: window.layoutReads, shifts: window.layoutShifts }));
+        return [...reads.map((read) => `read before the first frame: ${read}`), ...shifts.map((shift) => `a layout shift: ${shift}`)];
+      }),
+    }));
+  }
+}
+
+// The text screen shown only after two games played on the board holds
+// what it holds when shown from the start, line for line.
+test('the text screen shown late holds what it would have held from the start', async (env) => {
+  const screens = {};
+  const faults = [];
+  for (const view of ['board', 'both']) {
+    faults.push(...await withBoardPage(env, { viewport: DESKTOP, stored: { 'vintorla.view': view } }, async (page) => {
+      for (const line of ['', '1', 'sí', '4', '4', '0']) await tapLine(page, line);
+      await page.waitForFunction(() => window.vintorla.status() !== null && window.vintorla.takesTaps());
+      await page.click(view === 'board' ? '#again' : '#columns button[data-line=""]');
+      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      for (const line of ['', '2', 'no', '3']) await tapLine(page, line);
+      await waitForTaps(page);
+      const shownBefore = await page.evaluate(() => document.querySelector('.xterm-screen') !== null);
+      if (view === 'board') {
+        if (shownBefore) return ['the terminal is there before the text screen is shown'];
+        await page.click('#both');
+        await page.waitForSelector('.xterm-screen');
+      }
+      await page.evaluate(() => window.vintorla.screenSettled());
+      await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); }));
+      screens[view] = await page.evaluate(() => ({
+        lines: window.vintorla.screen(),
+        // What xterm has drawn of the rows in view.
+        drawn: Array.from(document.querySelectorAll('.xterm-rows > div'), (row) => row.textContent.trimEnd()),
+      }));
+      return [];
+    }));
+  }
+  const late = screens.board;
+  const early = screens.both;
+  if (late && early) {
+    if (JSON.stringify(late.lines) !== JSON.stringify(early.lines)) {
+      faults.push(`the screen's lines differ: shown late ${JSON.stringify(late.lines.slice(-12))}, from the start ${JSON.stringify(early.lines.slice(-12))}`);
+    }
+    for (const [name, shown] of [['shown late', late], ['from the start', early]]) {
+      const inView = shown.lines.slice(-shown.drawn.length).map((line) => line.trimEnd());
+      if (JSON.stringify(shown.drawn) !== JSON.stringify(inView)) {
+        faults.push(`${name}, xterm has drawn ${JSON.stringify(shown.drawn.slice(-6))}, not ${JSON.stringify(inView.slice(-6))}`);
+      }
+    }
+    if (!late.lines.some((line) => line.includes('En quina columna tires?'))) faults.push(`no column question on the screen: ${JSON.stringify(late.lines.slice(-5))}`);
+  }
+  return { faults };
+});
+
+// What xterm has drawn in view against the last lines it holds.
+const drawnIsLatest = (page) => page.evaluate(async () => {
+  await window.vintorla.screenSettled();
+  await new Promise((resolve) => { requestAnimationFrame(() => requestAnimationFrame(resolve)); });
+  const drawn = Array.from(document.querySelectorAll('.xterm-rows > div'), (row) => row.textContent.trimEnd());
+  const latest = window.vintorla.screen().slice(-drawn.length).map((line) => line.trimEnd());
+  const last = (lines) => JSON.stringify(lines.filter((line) => line !== '').slice(-2));
+  return JSON.stringify(drawn) === JSON.stringify(latest) ? null : `drawn ends ${last(drawn)}, the latest lines ${last(latest)}`;
+});
+
+// The text screen follows the game after "Una altra partida". The new
+// game's reset shrinks the terminal's scroll area, and the browser's scroll
+// event from it may come only once the game has written more than a
+// screen (a slow phone): played here by scrolling the terminal's box as
+// the browser does, with no gesture of the player's, both at once and
+// with the CPU six times slower. The player's own scroll back stays.
+test('the text screen follows the game after another game, its own scroll back kept', async (env) => ({
+  faults: await withBoardPage(env, { viewport: DESKTOP, stored: { 'vintorla.view': 'both' } }, async (page) => {
+    const faults = [];
+    await page.waitForSelector('.xterm-screen');
+    await page.emulateCPUThrottling(6);
+    for (const line of ['', '1', 'sí', '4']) await tapLine(page, line);
+    for (let game = 1; game <= 3; ++game) {
+      await tapLine(page, '0');
+      await page.waitForFunction(() => window.vintorla.status() !== null && window.vintorla.takesTaps());
+      await page.click('#columns button[data-line=""]');
+      await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
+      for (const line of ['', '1', 'sí', '4']) await tapLine(page, line);
+      await waitForTaps(page);
+      // The scroll event of the reset, late.
+      await page.$eval('.xterm-viewport', (box) => { box.scrollTop = 0; });
+      const scrolled = await drawnIsLatest(page);
+      if (scrolled !== null) faults.push(`game ${game + 1}: the text screen left the game: ${scrolled}`);
+      await tapLine(page, '3');
+      await waitForTaps(page);
+      const late = await drawnIsLatest(page);
+      if (late !== null) faults.push(`game ${game + 1}: the text screen does not follow the game: ${late}`);
+    }
+    await page.emulateCPUThrottling(1);
+    const box = await page.$eval('.xterm-screen', (screen) => screen.getBoundingClientRect().toJSON());
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel({ deltaY: -2000 });
+    await tapLine(page, '5');
+    await waitForTaps(page);
+    if (await drawnIsLatest(page) !== null) faults.push('a tap did not bring the text screen back to the game');
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel({ deltaY: -2000 });
+    if (await drawnIsLatest(page) === null) faults.push('the wheel did not scroll the text screen back');
+    return faults;
+  }),
+}));
+
 // Every size, in the light look and the dark: the board, its answers and
 // its controls (the advice's and the record's) in view together, with no
 // empty band between the rows under the board, nothing cut off, no

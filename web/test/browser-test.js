@@ -13,8 +13,8 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  WAIT_MS, clickAnswer, pressWithControl, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, waitForReadOrEnd,
-  withPage,
+  WAIT_MS, clickAnswer, pressWithControl, resizeWindow, runTestsOrSay, terminalLook, testArguments, testList, typeKeys,
+  waitForReadOrEnd, withPage,
 } = require('./driver.js');
 
 const [siteDir, transcriptsDir, artifactsDir, nativeProgram] =
@@ -334,13 +334,24 @@ test('the page loads nothing from elsewhere', async (env) => {
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
     const faults = requests.filter((url) => !url.startsWith(env.url) && !url.startsWith('data:'))
       .map((url) => `loaded from elsewhere: ${url}`);
-    // The build names these by content (NAME.HASH.EXT) and puts the style
-    // sheets inside the page.
-    for (const file of ['vintorla.wasm', 'vintorla.js', 'xterm.js', 'page.js']) {
+    // The build names these by content (NAME.HASH.EXT), bundles the page's
+    // modules into one script and puts the style sheets inside the page. The
+    // terminal comes only with the text screen: a first visit on the board
+    // does without it.
+    const built = (file) => {
       const [base, ext] = file.split('.');
-      const built = new RegExp(`^${env.url}${base}\\.[0-9a-f]{10}\\.${ext}$`);
-      if (!requests.some((url) => built.test(url))) faults.push(`${file} was not requested`);
+      return new RegExp(`^${env.url}${base}\\.[0-9a-f]{10}\\.${ext}$`);
+    };
+    const requested = (file) => requests.some((url) => built(file).test(url));
+    for (const file of ['vintorla.wasm', 'vintorla.js', 'page.js']) {
+      if (!requested(file)) faults.push(`${file} was not requested`);
     }
+    const scripts = requests.filter((url) => url.endsWith('.js') && !url.endsWith('/sw.js'));
+    if (scripts.length > 3) faults.push(`${scripts.length} scripts requested: ${scripts.join(', ')}`);
+    if (requested('xterm.js')) faults.push('xterm.js was requested before the text screen was shown');
+    await page.click('#view');
+    await page.waitForFunction(() => window.vintorla.view() === 'text' && document.querySelector('.xterm-screen') !== null);
+    if (!requested('xterm.js')) faults.push('xterm.js was not requested once the text screen was shown');
     return { faults };
   } finally {
     await context.close();
@@ -373,7 +384,7 @@ test('the screen shows the level menu', async (env) => ({
 // A phone-sized window: the whole screen and the buttons are in view.
 test('a narrow window scales the screen down', async (env) => ({
   faults: await withSeededPage(env, null, async (page) => {
-    await page.setViewport({ width: 390, height: 700 });
+    await resizeWindow(page, { width: 390, height: 700 });
     await waitForReadOrEnd(page);
     const faults = [];
     const screen = await page.$eval('#screen', (box) => box.getBoundingClientRect().toJSON());

@@ -35,6 +35,24 @@ async function settledScreen(page) {
   return page.evaluate(() => window.vintorla.screen());
 }
 
+// A new window size for a page already open. The browser tells the page
+// of it (its resize event, on which the page fits itself) only with the
+// next frame it draws, which may come after the viewport is set: the
+// frame is waited for, so that what is read next is the page fitted.
+async function resizeWindow(page, viewport) {
+  await page.setViewport(viewport);
+  await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); }));
+}
+
+// The board and the text screen side by side, chosen as a player chooses
+// them in a wide window (the keys then go to the text screen), once the
+// terminal has the keys.
+async function showBoth(page) {
+  if (await page.evaluate(() => window.vintorla.view()) !== 'both') await page.click('#both');
+  await page.waitForFunction(() => window.vintorla.view() === 'both' &&
+    document.activeElement !== null && document.activeElement.classList.contains('xterm-helper-textarea'));
+}
+
 async function pressWithControl(page, key) {
   await page.keyboard.down('Control');
   await page.keyboard.press(key);
@@ -265,6 +283,7 @@ function recordLiveRegions() {
 
 module.exports = {
   BOARD_SIZES, NATIVE_MS, WAIT_MS,
-  clickAnswer, launchBrowser, pressWithControl, recordLiveRegions, runTestsOrSay, settledScreen, terminalLook, testArguments, testList,
+  clickAnswer, launchBrowser, pressWithControl, recordLiveRegions, resizeWindow, runTestsOrSay, settledScreen, showBoth, terminalLook,
+  testArguments, testList,
   typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 };

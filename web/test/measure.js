@@ -6,9 +6,15 @@
 //   the native program's for the same lines (tools/measure/move_times.cpp);
 // - at CPU x6, on the board, from each tap on a column to the computer's
 //   piece starting to fall, and from the player's piece landing to it, as
-//   the animations start on the page's timeline.
+//   the animations start on the page's timeline;
+// - a first visit as a slow phone makes it (the CPU 6 times slower, 150 ms
+//   of latency, 1.6 Mbps down), the page as it opens with nothing chosen:
+//   the time from navigation to the first question answerable (the game
+//   waiting for a line and the page taking a tap), median of SLOW_LOADS
+//   loads, and the bytes on the wire.
 //
 //   node web/test/measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM
+// VINTORLA_MEASURE=loads: only the loads, not the moves.
 'use strict';
 
 const childProcess = require('child_process');
@@ -25,6 +31,11 @@ if (!siteDir || !transcriptsDir || !moveTimes) {
 }
 const LOADS = 10;
 const REPEATS = 5;
+const SLOW_LOADS = 5;
+const SLOW_PHONE = {
+  cpu: 6,
+  network: { offline: false, latency: 150, download: 1.6e6 / 8, upload: 750e3 / 8 },
+};
 const GAMES = ['level-4-draw', 'level-4-computer-wins'];
 
 function median(values) {
@@ -79,6 +90,41 @@ async function measureLoads(browser, url, server) {
   console.log(`bytes transferred per load (bodies as sent, compressed where the browser takes it): ${bytes.join(', ')}`);
   const files = fs.readdirSync(siteDir).map((name) => `${name} ${fs.statSync(path.join(siteDir, name)).size}`);
   console.log(`site: ${files.join(', ')}`);
+}
+
+// The first question answerable, in the page's clock, on a fresh visit
+// that chooses nothing.
+function markFirstAnswerable() {
+  window.answerable = null;
+  const check = () => {
+    if (window.answerable !== null) return;
+    if (window.vintorla && window.vintorla.reading() && window.vintorla.takesTaps()) window.answerable = performance.now();
+    else requestAnimationFrame(check);
+  };
+  requestAnimationFrame(check);
+}
+
+async function measureSlowLoads(browser, url, server) {
+  const times = [];
+  const bytes = [];
+  for (let i = 0; i < SLOW_LOADS; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.setDefaultTimeout(60000);
+    await page.emulateCPUThrottling(SLOW_PHONE.cpu);
+    await page.emulateNetworkConditions(SLOW_PHONE.network);
+    await page.evaluateOnNewDocument(markFirstAnswerable);
+    const before = server.bytesSent;
+    await page.goto(url);
+    await page.waitForFunction(() => window.answerable !== null);
+    times.push(await page.evaluate(() => window.answerable));
+    bytes.push(server.bytesSent - before);
+    await context.close();
+  }
+  console.log(`slow phone (CPU x${SLOW_PHONE.cpu}, ${SLOW_PHONE.network.latency} ms, 1.6 Mbps), first visit, ` +
+              `navigation to the first question answerable, ${SLOW_LOADS} loads: median ${median(times).toFixed(1)} ms ` +
+              `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}); ` +
+              `bytes on the wire: ${bytes.join(', ')}`);
 }
 
 // Per typed line: from the Enter to the next wait (or the end of the run).
@@ -216,8 +262,11 @@ async function main() {
   const browser = await launchBrowser();
   try {
     await measureLoads(browser, url, server);
-    await measureMoves(browser, url);
-    await measureFalls(browser, url);
+    await measureSlowLoads(browser, url, server);
+    if (process.env.VINTORLA_MEASURE !== 'loads') {
+      await measureMoves(browser, url);
+      await measureFalls(browser, url);
+    }
   } finally {
     await browser.close();
     server.close();

@@ -13,7 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const {
-  clickAnswer, runTestsOrSay, terminalLook, testArguments, testList, typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
+  clickAnswer, runTestsOrSay, showBoth, terminalLook, testArguments, testList, typeKeys, typeTwoGames, waitForReadOrEnd, withPage,
 } = require('./driver.js');
 const { asStored, compareRun, cp437, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
@@ -38,16 +38,19 @@ const PHONES = [
 
 // Opens the page in a fresh browser context at `viewport`, the game waiting
 // at the title; `init` runs in the page before its scripts (to break its
-// storage); `text`: the text screen chosen where the window is narrow.
+// storage); `text`: the text screen chosen, else the board and the text
+// screen side by side where the window is wide (the board alone elsewhere).
 // Returns body's faults.
 function withPageAt(env, { viewport = DESKTOP, init = null, text = false, scheme = 'light' } = {}, body) {
   return withPage(env, async (page) => {
     await page.setViewport(viewport);
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-    if (text) await page.evaluateOnNewDocument(() => localStorage.setItem('vintorla.view', 'text'));
+    await page.evaluateOnNewDocument((view) => localStorage.setItem('vintorla.view', view), text ? 'text' : 'both');
     if (init !== null) await page.evaluateOnNewDocument(init);
   }, async (page) => {
     await page.waitForFunction(() => window.vintorla.reading());
+    // Where storage is broken, nothing chosen is kept: chosen here.
+    if (!text && viewport.width >= 1000) await showBoth(page);
     return body(page);
   });
 }

@@ -19,7 +19,7 @@ const http = require('http');
 const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
-const { runTestsOrSay, settledScreen, testArguments, testList, typeKeys } = require('./driver.js');
+const { runTestsOrSay, settledScreen, showBoth, testArguments, testList, typeKeys } = require('./driver.js');
 
 const [siteDir, artifactsDir] = testArguments(__filename, ['SITE_DIR', 'ARTIFACTS_DIR']);
 const SERVE = path.join(__dirname, '..', 'tools', 'serve.js');
@@ -788,6 +788,7 @@ test('the page plays under its policy, with no violation, and a script put into 
     });
     await page.goto(`http://127.0.0.1:${server.port}/`);
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    await showBoth(page);
     await typeKeys(page, '\n1\nsí\n4\n', { endInput: false });
     const screen = (await settledScreen(page)).join('\n');
     if (!/\|/.test(screen)) faults.push(`no board after a move: ${JSON.stringify(screen)}`);

@@ -15,7 +15,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {
-  WAIT_MS, launchBrowser, runTestsOrSay, testArguments, testList, typeKeys, typeTwoGames, waitForReadOrEnd,
+  WAIT_MS, launchBrowser, runTestsOrSay, showBoth, testArguments, testList, typeKeys, typeTwoGames, waitForReadOrEnd,
 } = require('./driver.js');
 const { compareRun, runResult, runsFrom } = require('./runs.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
@@ -130,6 +130,7 @@ test('two pages of one profile draw one sequence, as two games in one folder do'
       }, SEED_FILE_NAME);
       await page.goto(env.url);
       await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      await showBoth(page);
       const native = new NativeGame(folder);
       await native.start();
       tabs.push({ name, page, native, writes });
@@ -216,6 +217,7 @@ for (const c of REFUSALS) {
         return null;
       });
       if (c.blocked && refused === null) faults.push('the profile did not block storage: nothing to test');
+      await showBoth(page);
       // The worker's answer has come once it controls the page or has failed.
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null ||
                                        document.getElementById('offline-note').textContent !== '');

@@ -1,8 +1,9 @@
 // Makes the site folder from the compiled game and the page's sources: the
-// seed file's name put into the scripts from the game's constant, the scripts
-// minified, the style sheets put inside the page and its scripts taken out
-// of it into files (its Content-Security-Policy, written into its <meta>,
-// runs no script inside the page), every other file named by its content
+// seed file's name put into the scripts from the game's constant, the page's
+// modules bundled into one script (esbuild), the scripts minified, the style
+// sheets put inside the page and its scripts taken out of it into files
+// (its Content-Security-Policy, written into its <meta>, runs no script
+// inside the page), every other file named by its content
 // (the page's references rewritten to match), the web app manifest with its
 // icons, the page's own icons from the same drawing, the worker that keeps
 // the whole site for offline play, and beside each file its .br and .gz
@@ -11,7 +12,8 @@
 //
 //   node web/tools/build-site.js STAGE_DIR SITE_DIR
 // STAGE_DIR holds index.html, the scripts it loads and the modules they
-// import, page.css, xterm.css and vintorla.wasm; SITE_DIR is made anew.
+// import, the scripts the page loads when it needs them (ON_DEMAND),
+// page.css, xterm.css and vintorla.wasm; SITE_DIR is made anew.
 'use strict';
 
 const fs = require('fs');
@@ -26,6 +28,10 @@ const { LANGUAGES } = require('./languages.js');
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
 const STYLE_SHEETS = ['xterm.css', 'page.css'];
+// Scripts the page loads by name only when it needs them (the terminal,
+// when the text screen is first shown), each a file of its own: the first
+// visit of a player who never needs one fetches none of it.
+const ON_DEMAND = ['xterm.js'];
 const ICONS = [
   { name: 'icon-192.png', size: 192, inset: 0.06, purpose: 'any' },
   { name: 'icon-512.png', size: 512, inset: 0.06, purpose: 'any' },
@@ -77,14 +83,43 @@ function moduleOrder(entries, read) {
   return order;
 }
 
-// The modules the entries import, fetched at once beside them rather than
-// found one import after another.
-function withModulePreloads(html, entries, modules) {
-  const first = new RegExp(`<script type="module" src="${escaped(entries[0])}"`);
-  if (!first.test(html)) throw new Error(`index.html has no <script type="module" src="${entries[0]}">`);
-  const links = modules.filter((name) => !entries.includes(name))
-    .map((name) => `<link rel="modulepreload" href="${name}">\n`).join('');
-  return html.replace(first, (tag) => `${links}${tag}`);
+// The page's module scripts, in its order, bundled into one module named
+// after the first: one request where each module was one, each import
+// found at build time. Each module is taken as the site has it (names
+// renamed, marks replaced); a script loaded on demand stays a file of its
+// own, named by the bundle as a string (a worker's script can be bundled
+// as an entry of its own in the same way).
+async function bundledModules(entries, stageDir, prepare) {
+  const esbuild = require('esbuild');
+  const result = await esbuild.build({
+    stdin: { contents: entries.map((name) => `import ${JSON.stringify(`./${name}`)};`).join('\n'), resolveDir: stageDir, loader: 'js' },
+    bundle: true,
+    format: 'esm',
+    target: 'es2020',
+    minify: true,
+    legalComments: 'none',
+    write: false,
+    logLevel: 'silent',
+    plugins: [{
+      name: 'site-names',
+      setup(build) {
+        build.onLoad({ filter: /\.js$/ }, (args) => ({ contents: prepare(fs.readFileSync(args.path, 'utf8')), loader: 'js' }));
+      },
+    }],
+  });
+  return Buffer.from(result.outputFiles[0].text);
+}
+
+// The page loads the bundle where it loaded its first module; its other
+// module scripts are in the bundle.
+function withBundle(html, entries, bundle) {
+  let result = html;
+  entries.forEach((name, i) => {
+    const tag = new RegExp(`<script type="module" src="${escaped(name)}"([^>]*)></script>\n?`);
+    if (!tag.test(result)) throw new Error(`index.html has no <script type="module" src="${name}">`);
+    result = result.replace(tag, (found, rest) => (i === 0 ? `<script type="module" src="${bundle}"${rest}></script>\n` : ''));
+  });
+  return result;
 }
 
 // The words that the page's first script says when the page is opened as a
@@ -242,28 +277,31 @@ async function main() {
   fs.mkdirSync(siteDir, { recursive: true });
 
   // Named by content, each file after the files it names: the WebAssembly,
-  // which the scripts fetch by name, then the scripts and the modules, each
-  // after the modules it imports; only the page names the scripts.
+  // which the scripts fetch by name, and the scripts loaded on demand, then
+  // the page's classic scripts, then the bundle of its modules; only the
+  // page names the scripts it loads itself.
   const html = read('index.html').toString('utf8');
   const scripts = pageScripts(html);
   const entries = scripts.filter((script) => script.module).map((script) => script.name);
+  const classic = scripts.filter((script) => !script.module).map((script) => script.name);
   const modules = moduleOrder(entries, read);
-  const code = [...scripts.filter((script) => !script.module).map((script) => script.name), ...modules];
+  const code = [...ON_DEMAND, ...classic, ...modules];
   for (const [mark] of MARKS) {
     const count = code.reduce((sum, name) => sum + read(name).toString('utf8').split(mark).length - 1, 0);
     if (count !== 1) throw new Error(`the page's scripts must hold ${mark} once, not ${count} times`);
   }
   const names = new Map();
-  for (const name of ['vintorla.wasm', ...code]) {
+  const prepare = (text) => withMarksReplaced(renamed(text, names));
+  for (const name of ['vintorla.wasm', ...ON_DEMAND, ...classic]) {
     let body = read(name);
-    if (code.includes(name)) {
-      const text = withMarksReplaced(renamed(body.toString('utf8'), names));
-      body = Buffer.from(await minifiedScript(name, text, modules.includes(name)));
-    }
+    if (name !== 'vintorla.wasm') body = Buffer.from(await minifiedScript(name, prepare(body.toString('utf8'))));
     const file = hashedName(name, body);
     fs.writeFileSync(path.join(siteDir, file), body);
     names.set(name, file);
   }
+  const bundle = await bundledModules(entries, stageDir, prepare);
+  const bundleFile = hashedName(entries[0], bundle);
+  fs.writeFileSync(path.join(siteDir, bundleFile), bundle);
 
   const icons = ICONS.map((icon) => {
     const body = iconPng(icon.size, icon.inset);
@@ -281,7 +319,7 @@ async function main() {
 
   const { minify: minifyCss } = require('csso');
   const sheets = STYLE_SHEETS.map((name) => [name, minifyCss(read(name).toString('utf8')).css]);
-  const marked = withFileNote(withModulePreloads(html, entries, modules), await fileNote(stageDir));
+  const marked = withFileNote(withBundle(html, entries, bundleFile), await fileNote(stageDir));
   const { page, files } = await withScriptsOutside(withPolicy(withStylesInside(renamed(marked, names), sheets)));
   for (const [file, body] of files) fs.writeFileSync(path.join(siteDir, file), body);
   fs.writeFileSync(path.join(siteDir, 'index.html'), page);
