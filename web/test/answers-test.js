@@ -26,10 +26,11 @@ const PHONE = BOARD_SIZES[0];
 const NARROW = { name: '800x600', width: 800, height: 600 };
 
 // The page at `viewport`, in `lang`, waiting at the title.
-function withBoardPage(env, { viewport = PHONE, lang = 'ca' } = {}, body) {
+function withBoardPage(env, { viewport = PHONE, lang = 'ca', view = null } = {}, body) {
   return withPage(env, async (page) => {
     await page.setViewport(viewport);
     await page.evaluateOnNewDocument((code) => localStorage.setItem('vintorla.lang', code), lang);
+    if (view !== null) await page.evaluateOnNewDocument((chosen) => localStorage.setItem('vintorla.view', chosen), view);
   }, async (page) => {
     await page.waitForFunction(() => window.vintorla.reading());
     return body(page);
@@ -159,7 +160,7 @@ for (const c of QUESTIONS) {
 // Under the text screen the game writes its own questions: the page adds
 // none, and the levels' buttons are their numbers.
 test('the text screen\'s answers are the bare ones, at 1280x800', async (env) => ({
-  faults: await withBoardPage(env, { viewport: BOARD_SIZES[5] }, async (page) => {
+  faults: await withBoardPage(env, { viewport: BOARD_SIZES[5], view: 'both' }, async (page) => {
     const faults = [];
     await tap(page, '');
     await waitForQuestion(page, 'level');

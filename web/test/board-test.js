@@ -223,7 +223,7 @@ const { tests, test } = testList();
 const GAMES = [
   { name: 'human-wins', viewport: PHONE },
   { name: 'computer-wins', viewport: SIZES[3] },
-  { name: 'level-4-draw', viewport: DESKTOP },
+  { name: 'level-4-draw', viewport: DESKTOP, view: 'both' },
   { name: 'human-wins-computer-first', viewport: SIZES[2] },
   { name: 'computer-wins-with-last-piece', viewport: PHONE },
   { name: 'en-human-wins', viewport: SIZES[4], lang: 'en' },
@@ -341,17 +341,17 @@ test('the accessibility tree holds the board\'s cells and the moves in words, no
 // beside the text screen (its drawing left out) and with the text screen
 // alone (its drawing read).
 const ENDS_SAID = [
-  { name: 'human-wins', viewport: DESKTOP },
+  { name: 'human-wins', viewport: DESKTOP, view: 'both' },
   { name: 'computer-wins', viewport: { name: '800x600', width: 800, height: 600 }, view: 'text' },
-  { name: 'level-4-draw', viewport: DESKTOP },
-  { name: 'en-computer-wins', viewport: DESKTOP, lang: 'en' },
+  { name: 'level-4-draw', viewport: DESKTOP, view: 'both' },
+  { name: 'en-computer-wins', viewport: DESKTOP, lang: 'en', view: 'both' },
   { name: 'en-human-wins', viewport: { name: '800x600', width: 800, height: 600 }, view: 'text', lang: 'en' },
 ];
 
 const DRAWING_SAID = /\||^-+$|^! \(|^1 +2 +3/;
 
 for (const c of ENDS_SAID) {
-  test(`the end of ${c.name} is said once, ${c.view ? 'the text screen alone' : 'the board beside the text screen'}`, async (env) => {
+  test(`the end of ${c.name} is said once, ${c.view === 'text' ? 'the text screen alone' : 'the board beside the text screen'}`, async (env) => {
     const transcript = loadTranscript(c.name);
     const says = SAYS[c.lang || 'ca'];
     const stored = transcript.seedBefore === null ? {} : { [SEED_FILE_NAME]: asStored(transcript.seedBefore) };
@@ -732,8 +732,10 @@ for (const viewport of [DESKTOP, SIZES[6]]) {
       const expect = (moment, now, wanted) => {
         if (JSON.stringify(now) !== JSON.stringify(wanted)) faults.push(`${moment}: ${JSON.stringify(now)}, not ${JSON.stringify(wanted)}`);
       };
-      const ended = async () => {
-        for (const line of ['', '1', 'sí', '0']) await tapLine(page, line);
+      // From the title, or from the level question where another game
+      // starts (the page answers the title itself).
+      const ended = async (lines = ['', '1', 'sí', '0']) => {
+        for (const line of lines) await tapLine(page, line);
         await page.waitForFunction(() => window.vintorla.status() !== null);
       };
       const again = async () => {
@@ -750,7 +752,7 @@ for (const viewport of [DESKTOP, SIZES[6]]) {
       await page.waitForSelector('.xterm-screen');
       expect('the text screen chosen', await seen(), { view: 'text', board: false, text: true, terminal: true, again: 0 });
       await page.click('#both');
-      await ended();
+      await ended(['1', 'sí', '0']);
       expect('both chosen, at the end', await seen(), { view: 'both', board: true, text: true, terminal: true, again: 1 });
       await page.reload();
       await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
@@ -817,7 +819,9 @@ test('the text screen shown late holds what it would have held from the start', 
       await page.waitForFunction(() => window.vintorla.status() !== null && window.vintorla.takesTaps());
       await page.click(view === 'board' ? '#again' : '#columns button[data-line=""]');
       await page.waitForFunction(() => window.vintorla.status() === null && window.vintorla.reading());
-      for (const line of ['', '2', 'no', '3']) await tapLine(page, line);
+      // "Una altra partida" answers the title itself; the text screen's
+      // button leaves it to the player.
+      for (const line of view === 'board' ? ['2', 'no', '3'] : ['', '2', 'no', '3']) await tapLine(page, line);
       await waitForTaps(page);
       const shownBefore = await page.evaluate(() => document.querySelector('.xterm-screen') !== null);
       if (view === 'board') {
@@ -1064,7 +1068,8 @@ const SCHEMES = [{ scheme: 'light', light: true }, { scheme: 'dark', light: fals
 test('the page is light or dark as prefers-color-scheme asks, its text screen black in both', async (env) => {
   const faults = [];
   for (const c of SCHEMES) {
-    faults.push(...await withBoardPage(env, { viewport: SIZES[5], scheme: c.scheme }, async (page) => {
+    faults.push(...await withBoardPage(env, { viewport: SIZES[5], scheme: c.scheme, stored: { 'vintorla.view': 'both' } }, async (page) => {
+      await page.waitForSelector('.xterm-viewport');
       const colours = await page.evaluate(() => {
         const luminance = (colour) => {
           const [r, g, b] = colour.match(/[\d.]+/g).map(Number);

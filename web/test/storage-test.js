@@ -298,6 +298,7 @@ test('storage full: two games counted and listed for the visit, said not kept, l
     page.on('dialog', (dialog) => { dialogs.push(dialog.type()); dialog.accept(); });
     await page.goto(env.url);
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    await showBoth(page);
     if (!await fillStorage(page)) faults.push('the storage still takes more: nothing to test');
     // The first game a loss from no seed file; the second goes on from the
     // seed the first left, in memory, whatever its end.
@@ -350,6 +351,7 @@ test("two pages: one page's finished game counts in the other's table at once", 
       page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
       await page.goto(env.url);
       await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      await showBoth(page);
       pages.push(page);
     }
     const [playing, watching] = pages;
@@ -380,6 +382,7 @@ test('two pages mid-game: each reload brings back its own game, the other\'s dra
     page.on('dialog', (dialog) => { faults.push(`page ${name}: a ${dialog.type()} dialog`); dialog.accept(); });
     await page.goto(env.url);
     await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+    await showBoth(page);
     return page;
   };
   const output = (page) => page.evaluate(() => Array.from(window.vintorla.output()).join(','));
@@ -395,7 +398,10 @@ test('two pages mid-game: each reload brings back its own game, the other\'s dra
     }
     if (games[0].output === games[1].output) faults.push('the two games are the same: nothing to tell apart');
     if (games[0].seed === games[1].seed) faults.push('page B drew nothing after page A: no draw to keep');
+    // A page in the background draws no frames, and the page starts its
+    // game only once it has drawn itself: each is reloaded in front.
     for (const game of games) {
+      await game.page.bringToFront();
       await game.page.reload();
       await game.page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
       if (await output(game.page) !== game.output) faults.push(`page ${game.name} after its reload is not in its own game`);
