@@ -11,7 +11,8 @@
 //
 //   node web/tools/build-site.js STAGE_DIR SITE_DIR
 // STAGE_DIR holds index.html, the scripts it loads and the modules they
-// import, page.css, xterm.css and vintorla.wasm; SITE_DIR is made anew.
+// import, page.css, xterm.css, vintorla.wasm and the solver's solver.js and
+// solver.wasm; SITE_DIR is made anew.
 'use strict';
 
 const fs = require('fs');
@@ -25,6 +26,11 @@ const { LANGUAGES } = require('./languages.js');
 
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
+// The exact solver's WebAssembly and its worker's script (solver.js names
+// solver.wasm): fetched only when the player first asks for the perfect
+// advice or a review, so kept offline from then on, not on the first visit.
+const SOLVER_FILES = ['solver.wasm', 'solver.js'];
+const SOLVER_NAME = /\/solver\.[0-9a-f]{10}\.(?:js|wasm)$/;
 const STYLE_SHEETS = ['xterm.css', 'page.css'];
 const ICONS = [
   { name: 'icon-192.png', size: 192, inset: 0.06, purpose: 'any' },
@@ -195,7 +201,12 @@ async function offlineWorker(siteDir) {
   const { count, size, warnings } = await generateSW({
     globDirectory: siteDir,
     globPatterns: ['**/*'],
-    globIgnores: ['**/*.br', '**/*.gz', WORKER],
+    globIgnores: ['**/*.br', '**/*.gz', WORKER, 'solver.*'],
+    runtimeCaching: [{
+      urlPattern: SOLVER_NAME,
+      handler: 'CacheFirst',
+      options: { cacheName: 'vintorla-solver', expiration: { maxEntries: 4 } },
+    }],
     swDest: path.join(siteDir, WORKER),
     // Named by content: no revision needed to tell versions apart.
     dontCacheBustURLsMatching: HASHED_NAME,
@@ -254,9 +265,11 @@ async function main() {
     if (count !== 1) throw new Error(`the page's scripts must hold ${mark} once, not ${count} times`);
   }
   const names = new Map();
-  for (const name of ['vintorla.wasm', ...code]) {
+  for (const name of ['vintorla.wasm', ...SOLVER_FILES, ...code]) {
     let body = read(name);
-    if (code.includes(name)) {
+    if (name === 'solver.js') {
+      body = Buffer.from(renamed(body.toString('utf8'), names));
+    } else if (code.includes(name)) {
       const text = withMarksReplaced(renamed(body.toString('utf8'), names));
       body = Buffer.from(await minifiedScript(name, text, modules.includes(name)));
     }
