@@ -3,7 +3,8 @@
 // record.js, the games kept in history.js, the keys of an undo in undo.js,
 // the links and the viewer in share.js.
 import * as history from './history.js';
-import { RESULT_OF, holdsLink, readerOpen } from './record.js';
+import { RESULT_OF, holdsLink, lineInFragment, readerOpen } from './record.js';
+import { createReview } from './review.js';
 import { seedStore } from './seed-store.js';
 import { createViewer, fromAddress, offer } from './share.js';
 import { keysBefore } from './undo.js';
@@ -61,7 +62,7 @@ function giveKeys(game, page) {
 }
 
 // The undo and share buttons: shown when what they do can be done.
-function createControls(page, { undoButton, shareButton, linkField }) {
+function createControls(page, { undoButton, shareButton, reviewButton, linkField }) {
   function typed(game, data) {
     game.keys.push({ at: game.output.length, data });
     // A line given: the game goes on.
@@ -77,6 +78,7 @@ function createControls(page, { undoButton, shareButton, linkField }) {
     if (page.current() !== game) return;
     undoButton.hidden = !undoable(game);
     shareButton.hidden = game.status === null || game.recordLine === null;
+    reviewButton.hidden = shareButton.hidden;
   }
 
   undoButton.addEventListener('click', () => {
@@ -117,10 +119,24 @@ export function createRecords(page) {
   const shareButton = byId('share');
   const note = byId('record-note');
   const linkField = { note, field: byId('share-field'), input: byId('share-link') };
-  const controls = createControls(page, { undoButton, shareButton, linkField });
+  const reviewButton = byId('review');
+  const controls = createControls(page, { undoButton, shareButton, reviewButton, linkField });
   const viewer = sharedGameViewer(page, note);
+  const review = createReview(page.board, {
+    panel: byId('review-panel'), progress: byId('review-progress'), strip: byId('review-strip'),
+    previous: byId('review-previous'), next: byId('review-next'), close: byId('review-close'),
+    line: byId('review-line'), summary: byId('review-summary'),
+  }, { words: page.words, language: page.language });
+  // The game just ended, or the shared game viewed.
+  reviewButton.addEventListener('click', () => {
+    const line = viewer.shown() !== null ? lineInFragment(window.location.hash)
+      : page.current() !== null ? page.current().recordLine : null;
+    if (line) review.open(line);
+  });
 
   function leave() {
+    review.close();
+    reviewButton.hidden = true;
     viewer.close();
     undoButton.hidden = true;
     shareButton.hidden = true;
@@ -149,6 +165,7 @@ export function createRecords(page) {
     }
     page.showNothing();
     viewer.open(opened.game);
+    reviewButton.hidden = false;
   }
 
   return {
@@ -160,7 +177,8 @@ export function createRecords(page) {
     waiting: controls.waiting,
     leave,
     begin,
-    showWords: () => { history.show(tally, page.words()); viewer.showWords(); },
+    showWords: () => { history.show(tally, page.words()); viewer.showWords(); review.showWords(); },
     viewing: () => viewer.shown(),
+    review: () => review.state(),
   };
 }

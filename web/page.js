@@ -35,6 +35,7 @@ const board = boardPart.create(elements.boardElement, { play: (column, pointer) 
 const log = createLog(byId('spoken'), { boardShown: screen.boardShown });
 const advice = advicePart.create({
   hintButton: elements.hintButton, whyToggle: byId('why'), line: byId('advice-line'), board, say: (text) => log.say(text, words),
+  perfectToggle: byId('perfect'), progress: byId('solver-progress'), language: () => code,
 });
 
 // Leaving in the middle of a game loses it: the browser asks first.
@@ -55,6 +56,7 @@ const page = {
   stateLine: byId('state'), outcome: byId('outcome'), outcomeLine: byId('outcome-line'),
   words: () => words,
   args: () => language.argsFor(code),
+  language: () => code,
   question: () => pad.question(),
 };
 const runner = createRunner(page);
@@ -130,6 +132,8 @@ window.vintorla = {
   record: () => (runner.current() ? runner.current().recordLine : null),
   records: () => keptRecords(),
   viewing: () => records.viewing(),
+  review: () => records.review(),
+  hintKind: () => (advice.perfect ? 'perfect' : 'computer'),
   // Resolves once the text screen has taken in everything written to it:
   // xterm takes the bytes in a moment after it is given them.
   screenSettled: () => new Promise((resolve) => term.write('', resolve)),
