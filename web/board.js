@@ -159,6 +159,7 @@ class Board {
     this.last = null;
     this.hinted = null;
     this.cursor = 4;
+    this.scores(null);
     this.drawAll();
   }
 

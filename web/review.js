@@ -127,8 +127,7 @@ export function createReview(board, elements, { words, language }) {
     game = null;
     solver.cancel();
     elements.panel.hidden = true;
-    board.scores(null);
-    // The board as the game ended.
+    // The board as the game ended, no scores over it.
     board.clear();
     for (const cell of closed.cells) board.drop(cell);
     board.win(closed.winning);

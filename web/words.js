@@ -35,7 +35,7 @@ export const WORDS = {
     // Put into the aria-label of the elements marked data-words-label="NAME".
     labels: {
       language: 'Llengua', answers: 'Respostes', spoken: 'Text del joc', board: 'Tauler', advice: "Consells de l'ordinador",
-      previousMove: 'Tirada anterior', nextMove: 'Tirada següent', perfect: 'Consell perfecte', review: 'Revisió de la partida', link: "Enllaç a la partida", records: 'Les teues partides',
+      previousMove: 'Tirada anterior', nextMove: 'Tirada següent', review: 'Revisió de la partida', solverProgress: 'Càlcul del consell', reviewProgress: 'Càlcul de la revisió', link: "Enllaç a la partida", records: 'Les teues partides',
     },
     promptLabel: 'Resposta al joc: escriu-la i prem Retorn',
     yes: 'sí',
@@ -145,7 +145,7 @@ export const WORDS = {
     },
     labels: {
       language: 'Language', answers: 'Answers', spoken: "The game's text", board: 'Board', advice: "The computer's advice",
-      previousMove: 'Previous move', nextMove: 'Next move', perfect: 'Perfect hint', review: 'Review of the game', link: 'Link to the game', records: 'Your games',
+      previousMove: 'Previous move', nextMove: 'Next move', review: 'Review of the game', solverProgress: 'Working out the hint', reviewProgress: 'Working out the review', link: 'Link to the game', records: 'Your games',
     },
     promptLabel: 'Answer to the game: type it and press Enter',
     yes: 'yes',
