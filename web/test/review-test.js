@@ -57,10 +57,19 @@ function native(args, input = '', seed = null, { anyStatus = false } = {}) {
   }
 }
 
-// --solve's scores of a position, by column ([1] to [7], 100 for x).
-function solved(moves) {
-  const fields = native(['--solve'], `${moves}\n`).toString('latin1').replace(/\n$/, '').split(' ');
-  return [null, ...fields.slice(1).map((field) => (field === 'x' ? 100 : Number(field)))];
+// --solve's scores of positions, each by column ([1] to [7], 100 for x):
+// one run for them all.
+function solvedAll(positions) {
+  const lines = native(['--solve'], positions.map((moves) => `${moves}\n`).join('')).toString('latin1').split('\n');
+  return positions.map((_, i) => [null, ...lines[i].split(' ').slice(1).map((field) => (field === 'x' ? 100 : Number(field)))]);
+}
+const solved = (moves) => solvedAll([moves])[0];
+
+// The scores before each move of a game, once per game.
+const beforeEach = new Map();
+function scoresBefore(game) {
+  if (!beforeEach.has(game.moves)) beforeEach.set(game.moves, solvedAll([...game.moves].map((_, i) => game.moves.slice(0, i))));
+  return beforeEach.get(game.moves);
 }
 
 // The game's bytes as the page's screen shows them.
@@ -171,7 +180,7 @@ async function stepTo(page, shown, game, analysis) {
   }
   const seen = await reviewShown(page);
   if (seen.pieces !== shown) faults.push(`at move ${shown} the board holds ${seen.pieces} pieces`);
-  const wantedHeads = shown < game.moves.length ? solved(game.moves.slice(0, shown)).slice(1) : Array(7).fill(100);
+  const wantedHeads = shown < game.moves.length ? scoresBefore(game)[shown].slice(1) : Array(7).fill(100);
   if (seen.heads.join(' ') !== wantedHeads.join(' ')) faults.push(`at move ${shown} the columns show ${seen.heads}, --solve says ${wantedHeads}`);
   if (shown > 0 && seen.line !== analysis[shown - 1]) faults.push(`at move ${shown} the line is "${seen.line}", not "${analysis[shown - 1]}"`);
   return faults;
@@ -200,7 +209,7 @@ async function checkReview(page, game, lang) {
   // played, the human's or the computer's own turned round.
   const first = /first=(\w+)/.exec(game.record)[1];
   const wantedBars = [...game.moves].map((column, i) => {
-    const score = solved(game.moves.slice(0, i))[Number(column)];
+    const score = scoresBefore(game)[i][Number(column)];
     return (i % 2 === 0) === (first === 'human') ? score : -score;
   });
   if (seen.bars.join(' ') !== wantedBars.join(' ')) faults.push(`bars ${seen.bars}, --solve gives ${wantedBars}`);
