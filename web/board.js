@@ -195,6 +195,7 @@ class Board {
     this.hinted = null;
     this.cursor = 4;
     this.refuse(null);
+    this.scores(null);
     this.drawAll();
   }
 
@@ -250,6 +251,16 @@ class Board {
   win(winning) {
     for (const { column, row } of winning) this.won.add(`${column},${row}`);
     for (const { column } of winning) this.drawColumn(column);
+  }
+
+  // Each column's score, [1] to [7] (100 a full column, shown as none),
+  // written over it for the review; null: none.
+  scores(list) {
+    for (let column = 1; column <= COLUMNS; ++column) {
+      const head = this.heads[column];
+      if (list === null || list[column] === 100) delete head.dataset.score;
+      else head.dataset.score = String(list[column]);
+    }
   }
 
   // The hint's column marked (null: none).

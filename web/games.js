@@ -4,7 +4,8 @@
 // the links and the viewer in share.js, the game in progress in resume.js.
 import { sentence } from './announce.js';
 import * as history from './history.js';
-import { RESULT_OF, holdsLink, readerOpen } from './record.js';
+import { RESULT_OF, holdsLink, lineInFragment, readerOpen } from './record.js';
+import { createReview } from './review.js';
 import { seedStore } from './seed-store.js';
 import { ENDING_OF, createViewer, fromAddress, offer } from './share.js';
 import { keysBefore } from './undo.js';
@@ -93,7 +94,7 @@ function giveKeys(game, page) {
 }
 
 // The undo and share buttons: shown when what they do can be done.
-function createControls(page, { undoButton, shareButton, linkField, shown }) {
+function createControls(page, { undoButton, shareButton, reviewButton, linkField, shown }) {
   function typed(game, data) {
     game.keys.push({ at: game.output.length, data });
     if (game.toGive.length === 0) {
@@ -118,6 +119,7 @@ function createControls(page, { undoButton, shareButton, linkField, shown }) {
     }
     undoButton.hidden = !undoable(game);
     shareButton.hidden = game.status === null || game.recordLine === null;
+    reviewButton.hidden = shareButton.hidden;
   }
 
   undoButton.addEventListener('click', () => {
@@ -180,14 +182,28 @@ export function createRecords(page) {
   const shareButton = byId('share');
   const note = byId('record-note');
   const linkField = { note, field: byId('share-field'), input: byId('share-link') };
-  const controls = createControls(page, { undoButton, shareButton, linkField, shown });
+  const reviewButton = byId('review');
+  const controls = createControls(page, { undoButton, shareButton, reviewButton, linkField, shown });
   // Games finished in another of the site's pages count here at once.
   window.addEventListener('storage', (event) => {
     if (event.key === null || [history.RECORDS_KEY, history.TALLY_KEY, history.CONTINUED_KEY].includes(event.key)) shown();
   });
   const viewer = sharedGameViewer(page, note);
+  const review = createReview(page.board, {
+    panel: byId('review-panel'), progress: byId('review-progress'), strip: byId('review-strip'),
+    previous: byId('review-previous'), next: byId('review-next'), close: byId('review-close'),
+    line: byId('review-line'), summary: byId('review-summary'),
+  }, { words: page.words, language: page.language });
+  // The game just ended, or the shared game viewed.
+  reviewButton.addEventListener('click', () => {
+    const line = viewer.shown() !== null ? lineInFragment(window.location.hash)
+      : page.current() !== null ? page.current().recordLine : null;
+    if (line) review.open(line);
+  });
 
   function leave() {
+    review.close();
+    reviewButton.hidden = true;
     viewer.close();
     undoButton.hidden = true;
     shareButton.hidden = true;
@@ -228,6 +244,7 @@ export function createRecords(page) {
     // stand by it: the result, and another game.
     page.outcomeLine.textContent = page.words().outcome[ENDING_OF[opened.game.record.result]];
     page.outcome.hidden = false;
+    reviewButton.hidden = false;
   }
 
   // A link put into the address of the open page; the game being played
@@ -251,7 +268,8 @@ export function createRecords(page) {
     waiting: controls.waiting,
     leave,
     begin,
-    showWords: () => { shown(); viewer.showWords(); },
+    showWords: () => { shown(); viewer.showWords(); review.showWords(); },
     viewing: () => viewer.shown(),
+    review: () => review.state(),
   };
 }

@@ -36,6 +36,7 @@ const board = boardPart.create(elements.boardElement, { play: (column, pointer) 
 const log = createLog(byId('spoken'), { boardShown: screen.boardShown });
 const advice = advicePart.create({
   hintButton: elements.hintButton, whyToggle: byId('why'), line: byId('advice-line'), board, say: (text) => log.say(text, words),
+  perfectToggle: byId('perfect'), progress: byId('solver-progress'), language: () => code,
 });
 
 // Leaving in the middle of a game that storage does not keep loses it:
@@ -58,6 +59,7 @@ const page = {
   stateLine: byId('state'), outcome: byId('outcome'), outcomeLine: byId('outcome-line'),
   words: () => words,
   args: () => language.argsFor(code),
+  language: () => code,
   question: () => pad.question(),
 };
 const runner = createRunner(page);
@@ -148,6 +150,8 @@ window.vintorla = {
   record: () => (runner.current() ? runner.current().recordLine : null),
   records: () => keptRecords(),
   viewing: () => records.viewing(),
+  review: () => records.review(),
+  hintKind: () => (advice.perfect ? 'perfect' : 'computer'),
   // Resolves once the text screen has taken in everything written to it:
   // xterm takes the bytes in a moment after it is given them. Asked before
   // the text screen is shown, the terminal is made (not shown) to hold them.

@@ -37,11 +37,15 @@ export const holdsLink = (hash) => hash.startsWith(LINK_MARK);
 // gives (a fragment that does not decode is a damaged link).
 export function fromFragment(hash) {
   if (!holdsLink(hash)) return null;
-  let line;
+  const line = lineInFragment(hash);
+  return line === null ? { error: 'link' } : parse(line);
+}
+
+// The record line of a fragment that holds one, null when it does not decode.
+export function lineInFragment(hash) {
   try {
-    line = decodeURIComponent(hash.slice(LINK_MARK.length).split(/\s/)[0]);
+    return decodeURIComponent(hash.slice(LINK_MARK.length).split(/\s/)[0]);
   } catch (e) {
-    return { error: 'link' };
+    return null;
   }
-  return parse(line);
 }

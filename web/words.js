@@ -19,6 +19,9 @@ export const WORDS = {
       again: 'Una altra partida',
       hintButton: 'Consell',
       whyButton: 'Per què?',
+      perfectButton: 'Perfecte',
+      reviewButton: 'Revisa la partida',
+      closeReview: 'Tanca la revisió',
       undo: 'Desfés',
       share: 'Comparteix',
       continueHere: "Continua des d'aquí",
@@ -33,7 +36,7 @@ export const WORDS = {
     // Put into the aria-label of the elements marked data-words-label="NAME".
     labels: {
       language: 'Llengua', answers: 'Respostes', spoken: 'Text del joc', board: 'Tauler', advice: "Consells de l'ordinador",
-      previousMove: 'Tirada anterior', nextMove: 'Tirada següent', link: "Enllaç a la partida", records: 'Les teues partides',
+      previousMove: 'Tirada anterior', nextMove: 'Tirada següent', review: 'Revisió de la partida', solverProgress: 'Càlcul del consell', reviewProgress: 'Càlcul de la revisió', link: "Enllaç a la partida", records: 'Les teues partides',
       lastGames: 'Les últimes partides',
     },
     promptLabel: 'Resposta al joc: escriu-la i prem Retorn',
@@ -85,6 +88,13 @@ export const WORDS = {
     hint: (column) => `Consell: tira a la columna ${column}.`,
     noHint: 'Consell: cap columna no destaca.',
     hintHere: 'el consell: tira-hi',
+    // The exact solver's advice and review (their verdicts are the game's
+    // own words, from the solver's module).
+    solving: 'Calculant la millor tirada…',
+    solverFailed: "No s'ha pogut carregar el calculador: cal la xarxa la primera vegada.",
+    reviewing: (done, count) => `Revisant la partida: ${done} de ${count} tirades.`,
+    reviewStart: (count) => `Revisió: el tauler buit, ${count} tirades.`,
+    reviewStrip: (count, mistakes) => `Valor després de cada tirada, ${count} tirades: per damunt de la línia guanyes, per davall perds; ${mistakes} errors marcats.`,
     reasons: {
       wins: 'Per què: fa quatre en ratlla.',
       blocksFour: 'Per què: et talla el quatre en ratlla.',
@@ -142,6 +152,9 @@ export const WORDS = {
       again: 'Another game',
       hintButton: 'Hint',
       whyButton: 'Why?',
+      perfectButton: 'Perfect',
+      reviewButton: 'Review the game',
+      closeReview: 'Close the review',
       undo: 'Undo',
       share: 'Share',
       continueHere: 'Continue from here',
@@ -155,7 +168,7 @@ export const WORDS = {
     },
     labels: {
       language: 'Language', answers: 'Answers', spoken: "The game's text", board: 'Board', advice: "The computer's advice",
-      previousMove: 'Previous move', nextMove: 'Next move', link: 'Link to the game', records: 'Your games',
+      previousMove: 'Previous move', nextMove: 'Next move', review: 'Review of the game', solverProgress: 'Working out the hint', reviewProgress: 'Working out the review', link: 'Link to the game', records: 'Your games',
       lastGames: 'The last games',
     },
     promptLabel: 'Answer to the game: type it and press Enter',
@@ -199,6 +212,11 @@ export const WORDS = {
     hint: (column) => `Hint: play in column ${column}.`,
     noHint: 'Hint: no column stands out.',
     hintHere: 'the hint: play here',
+    solving: 'Working out the best move…',
+    solverFailed: 'The solver could not be loaded: it needs the network the first time.',
+    reviewing: (done, count) => `Reviewing the game: ${done} of ${count} moves.`,
+    reviewStart: (count) => `Review: the empty board, ${count} moves.`,
+    reviewStrip: (count, mistakes) => `The value after each move, ${count} moves: above the line you are winning, below losing; ${mistakes} mistakes marked.`,
     reasons: {
       wins: 'Why: it makes four in a row.',
       blocksFour: 'Why: it blocks your four in a row.',

@@ -2,7 +2,8 @@
 # The page in a real browser: installs what the browser tests need, builds
 # the site and the native program, and runs the tests (headless chromium
 # driven by puppeteer-core) against the site served from 127.0.0.1: the
-# page's own, its board's, the computer's advice on it, its records of games
+# page's own, its board's, the computer's advice on it, the exact solver's
+# advice and review, its records of games
 # (undo, shared links), its server's, offline play, storage shared by pages or
 # refused, and a new version of the site. Exits non-zero on any failure; each file's
 # last line says how many passed and failed.
@@ -33,6 +34,8 @@ timeout --kill-after=10 900 node "$top/web/test/advice-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" \
   "$top/build/web/screens" || status=1
 timeout --kill-after=10 600 node "$top/web/test/answers-test.js" \
+  "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
+timeout --kill-after=10 900 node "$top/web/test/review-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1
 timeout --kill-after=10 900 node "$top/web/test/record-test.js" \
   "$site" "$top/tests/transcripts" "$artifacts" "$top/build/release/vintorla" || status=1

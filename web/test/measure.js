@@ -11,10 +11,15 @@
 //   of latency, 1.6 Mbps down), the page as it opens with nothing chosen:
 //   the time from navigation to the first question answerable (the game
 //   waiting for a line and the page taking a tap), median of SLOW_LOADS
-//   loads, and the bytes on the wire.
+//   loads, and the bytes on the wire;
+// - with the CPU slowed 6 times, the exact solver's: the time from "Consell"
+//   (the perfect one) to the hint shown, at positions of a real game, the
+//   solver fetched anew each time, and the time to the review of a 42-move
+//   game, each move's scores as they come.
 //
-//   node web/test/measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM
-// VINTORLA_MEASURE=loads: only the loads, not the moves.
+//   node web/test/measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM [loads|moves|solver]
+// (the last argument: only those figures, the falls with the moves; all of
+// them by default)
 'use strict';
 
 const childProcess = require('child_process');
@@ -24,9 +29,9 @@ const { serve } = require('../tools/serve.js');
 const { launchBrowser, typeKeys } = require('./driver.js');
 const { SEED_FILE_NAME } = require('../tools/seed-file-name.js');
 
-const [siteDir, transcriptsDir, moveTimes] = process.argv.slice(2);
-if (!siteDir || !transcriptsDir || !moveTimes) {
-  console.error('usage: node measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM');
+const [siteDir, transcriptsDir, moveTimes, only = 'all'] = process.argv.slice(2);
+if (!siteDir || !transcriptsDir || !moveTimes || !['all', 'loads', 'moves', 'solver'].includes(only)) {
+  console.error('usage: node measure.js SITE_DIR TRANSCRIPTS_DIR MOVE_TIMES_PROGRAM [loads|moves|solver]');
   process.exit(2);
 }
 const LOADS = 10;
@@ -256,17 +261,93 @@ async function measureFalls(browser, url) {
               `from the tap median ${median(fromTap).toFixed(1)}, max ${Math.max(...fromTap).toFixed(1)}`);
 }
 
+// The solver's figures, on the 42-move level-4 draw: the human's turn
+// after each of HINT_STONES stones, and the whole game's review.
+const SOLVER_GAME = 'level-4-draw';
+const HINT_STONES = [0, 2, 4, 6, 8, 10, 12, 16, 20, 30];
+const HINT_LIMIT_MS = 300000;
+const REVIEW_LIMIT_MS = 1800000;
+
+function solverMarks() {
+  window.solverMarks = { asked: null, progress: null, shown: null, moves: [] };
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => {
+      const marks = window.solverMarks;
+      if (marks.shown === null && /\(/.test(document.querySelector('#advice-line').textContent)) marks.shown = performance.now();
+    }).observe(document.querySelector('#advice-line'), { childList: true, characterData: true, subtree: true });
+    new MutationObserver(() => {
+      const marks = window.solverMarks;
+      if (marks.progress === null && marks.asked !== null && document.querySelector('#solver-progress').value > 0) marks.progress = performance.now();
+    }).observe(document.querySelector('#solver-progress'), { attributes: true });
+    new MutationObserver(() => {
+      const count = document.querySelectorAll('#review-strip rect[data-value]').length;
+      const moves = window.solverMarks.moves;
+      if (count > moves.length) moves.push(performance.now());
+    }).observe(document.querySelector('#review-strip'), { childList: true });
+  });
+}
+
+async function solverPage(browser, url, seed) {
+  const { page, context } = await freshPage(browser, url, seed);
+  await page.evaluateOnNewDocument(solverMarks);
+  await page.reload();
+  await page.waitForFunction(() => window.marks.title !== null);
+  return { page, context };
+}
+
+async function measureSolver(browser, url) {
+  const transcript = path.join(transcriptsDir, SOLVER_GAME);
+  const seed = fs.readFileSync(path.join(transcript, 'seed-before')).toString('latin1');
+  const lines = fs.readFileSync(path.join(transcript, 'input')).toString('latin1').split('\n');
+  console.log(`\nthe perfect hint, CPU slowed ${CPU_SLOWDOWN} times, ${SOLVER_GAME} (the human opens), the solver fetched anew:`);
+  console.log('stones   to the first column scored ms   to the hint shown ms');
+  for (const stones of HINT_STONES) {
+    const { page, context } = await solverPage(browser, url, seed);
+    // Enter, the level, who opens, then the human's columns.
+    await typeKeys(page, lines.slice(0, 3 + stones / 2).map((line) => `${line}\n`).join(''), { endInput: false });
+    await page.evaluate(() => localStorage.setItem('vintorla.advice', 'perfect'));
+    await page.evaluate(() => { if (document.querySelector('#perfect').getAttribute('aria-pressed') !== 'true') document.querySelector('#perfect').click(); });
+    const client = await page.target().createCDPSession();
+    await client.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+    await page.evaluate(() => { window.solverMarks.asked = performance.now(); document.querySelector('#hint').click(); });
+    let shown = true;
+    await page.waitForFunction(() => window.solverMarks.shown !== null, { timeout: HINT_LIMIT_MS }).catch(() => { shown = false; });
+    const marks = await page.evaluate(() => window.solverMarks);
+    const first = marks.progress === null ? 'none' : (marks.progress - marks.asked).toFixed(0);
+    const total = shown ? (marks.shown - marks.asked).toFixed(0) : `over ${HINT_LIMIT_MS}`;
+    console.log(`${String(stones).padStart(6)}   ${first.padStart(29)}   ${total.padStart(19)}`);
+    await context.close();
+  }
+
+  const { page, context } = await solverPage(browser, url, seed);
+  await typeKeys(page, lines.join('\n'));
+  const client = await page.target().createCDPSession();
+  await client.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+  await page.evaluate(() => { window.solverMarks.asked = performance.now(); document.querySelector('#review').click(); });
+  let done = true;
+  await page.waitForFunction(() => document.querySelector('#review-progress').hidden, { timeout: REVIEW_LIMIT_MS, polling: 1000 })
+    .catch(() => { done = false; });
+  const marks = await page.evaluate(() => window.solverMarks);
+  const at = marks.moves.map((time) => ((time - marks.asked) / 1000).toFixed(1));
+  console.log(`\nthe review of ${SOLVER_GAME}, CPU slowed ${CPU_SLOWDOWN} times: ${done ? 'ready' : `not ready within ${REVIEW_LIMIT_MS / 1000} s`}, ` +
+              `${marks.moves.length} moves scored; each move's scores shown at (s): ${at.join(' ')}`);
+  await context.close();
+}
+
 async function main() {
   const server = await serve(siteDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launchBrowser();
   try {
-    await measureLoads(browser, url, server);
-    await measureSlowLoads(browser, url, server);
-    if (process.env.VINTORLA_MEASURE !== 'loads') {
+    if (only === 'all' || only === 'loads') {
+      await measureLoads(browser, url, server);
+      await measureSlowLoads(browser, url, server);
+    }
+    if (only === 'all' || only === 'moves') {
       await measureMoves(browser, url);
       await measureFalls(browser, url);
     }
+    if (only === 'all' || only === 'solver') await measureSolver(browser, url);
   } finally {
     await browser.close();
     server.close();

@@ -13,7 +13,8 @@
 //   node web/tools/build-site.js STAGE_DIR SITE_DIR
 // STAGE_DIR holds index.html, the scripts it loads and the modules they
 // import, the scripts the page loads when it needs them (ON_DEMAND),
-// page.css, xterm.css and vintorla.wasm; SITE_DIR is made anew.
+// page.css, xterm.css, vintorla.wasm and the solver's solver.js and
+// solver.wasm; SITE_DIR is made anew.
 'use strict';
 
 const fs = require('fs');
@@ -27,6 +28,11 @@ const { LANGUAGES } = require('./languages.js');
 
 const MANIFEST = 'manifest.webmanifest';
 const WORKER = 'sw.js';
+// The exact solver's WebAssembly and its worker's script (solver.js names
+// solver.wasm): fetched only when the player first asks for the perfect
+// advice or a review, so kept offline from then on, not on the first visit.
+const SOLVER_FILES = ['solver.wasm', 'solver.js'];
+const SOLVER_NAME = /\/solver\.[0-9a-f]{10}\.(?:js|wasm)$/;
 const STYLE_SHEETS = ['xterm.css', 'page.css'];
 // Scripts the page loads by name only when it needs them (the terminal,
 // when the text screen is first shown), each a file of its own: the first
@@ -230,7 +236,12 @@ async function offlineWorker(siteDir) {
   const { count, size, warnings } = await generateSW({
     globDirectory: siteDir,
     globPatterns: ['**/*'],
-    globIgnores: ['**/*.br', '**/*.gz', WORKER],
+    globIgnores: ['**/*.br', '**/*.gz', WORKER, 'solver.*'],
+    runtimeCaching: [{
+      urlPattern: SOLVER_NAME,
+      handler: 'CacheFirst',
+      options: { cacheName: 'vintorla-solver', expiration: { maxEntries: 4 } },
+    }],
     swDest: path.join(siteDir, WORKER),
     // Named by content: no revision needed to tell versions apart.
     dontCacheBustURLsMatching: HASHED_NAME,
@@ -292,9 +303,11 @@ async function main() {
   }
   const names = new Map();
   const prepare = (text) => withMarksReplaced(renamed(text, names));
-  for (const name of ['vintorla.wasm', ...ON_DEMAND, ...classic]) {
+  for (const name of ['vintorla.wasm', ...SOLVER_FILES, ...ON_DEMAND, ...classic]) {
     let body = read(name);
-    if (name !== 'vintorla.wasm') body = Buffer.from(await minifiedScript(name, prepare(body.toString('utf8'))));
+    // The solver's script is emscripten's, which names its WebAssembly.
+    if (name === 'solver.js') body = Buffer.from(renamed(body.toString('utf8'), names));
+    else if (!name.endsWith('.wasm')) body = Buffer.from(await minifiedScript(name, prepare(body.toString('utf8'))));
     const file = hashedName(name, body);
     fs.writeFileSync(path.join(siteDir, file), body);
     names.set(name, file);
