@@ -64,6 +64,25 @@ TEST(BookTest, HoldsEveryPositionUpToItsDepthWithTheBestOfItsMoves) {
     }
 }
 
+// A text that is no book leaves the solver without one, a book too large
+// for its room included.
+TEST(BookTest, TextsThatAreNoBookAreRefused) {
+    auto solver = std::make_unique<Solver>();
+    ASSERT_TRUE(loadBook(*solver, " 1\n4 -1\n"));
+    EXPECT_EQ(solver->book.depth, 1);
+    EXPECT_EQ(bookScore(solver->book, parseMoves("4").position), -1);
+    std::string tooMany;
+    for (std::size_t i = 0; i <= BOOK_CAPACITY; ++i) tooMany += "4 -1\n";
+    for (const std::string& text : {std::string(" 1\n4 -1"), std::string("4\n"), std::string("8 1\n"),
+                                    std::string("4444444 1\n"), std::string("4 1x\n"), std::string("4 22\n"),
+                                    std::string("4 -22\n"), tooMany}) {
+        ASSERT_TRUE(loadBook(*solver, " 1\n"));
+        EXPECT_FALSE(loadBook(*solver, text)) << text.substr(0, 20);
+        EXPECT_EQ(solver->book.depth, -1) << text.substr(0, 20);
+        EXPECT_EQ(solver->book.count, 0U) << text.substr(0, 20);
+    }
+}
+
 // A position of the book's depth takes a minute or more to solve without
 // it, so an optimised build solves one, drawn from a fixed seed; an
 // unoptimised one none.
