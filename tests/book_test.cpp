@@ -83,12 +83,12 @@ TEST(BookTest, TextsThatAreNoBookAreRefused) {
     }
 }
 
-// A position of the book's depth takes a minute or more to solve without
-// it, so an optimised build solves one, drawn from a fixed seed; an
-// unoptimised one none.
+// A position of the book's depth takes seconds to solve without it (ten
+// or so at most), so an optimised build solves eight, drawn from a fixed
+// seed; an unoptimised one none.
 TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
 #ifndef NDEBUG
-    GTEST_SKIP() << "an unoptimised build would take minutes for one position";
+    GTEST_SKIP() << "an unoptimised build would take a minute or more for one position";
 #else
     std::vector<Line> deepest;
     for (const Line& line : bookLines()) {
@@ -98,7 +98,7 @@ TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
     auto solver = std::make_unique<Solver>();
     clearTable(*solver);
     std::uint64_t state = 28;
-    for (int sample = 0; sample < 1; ++sample) {
+    for (int sample = 0; sample < 8; ++sample) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         const Line& line = deepest[(state >> 33) % deepest.size()];
         EXPECT_EQ(solve(*solver, parseMoves(line.moves).position), line.score) << line.moves;
