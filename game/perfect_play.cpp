@@ -124,12 +124,11 @@ static_assert(std::none_of(ANALYSIS_WORDS.begin(), ANALYSIS_WORDS.end(),
 
 }  // namespace
 
-void writeAnalysis(const GameRecord& record, Language language, ScoresBefore scoresBefore, void* context,
-                   std::ostream& output) {
+void writeAnalysis(const GameRecord& record, Language language, ScoreSource& source, std::ostream& output) {
     const AnalysisWords& says = ANALYSIS_WORDS[static_cast<std::size_t>(language)];
     std::array<std::size_t, 2> firstMistake{};  // 1-based move, 0 none; [0] the human's
     for (std::size_t i = 0; i < record.moveCount; ++i) {
-        const ColumnScores scores = scoresBefore(context, record, i);
+        const ColumnScores scores = source.before(record, i);
         const BestColumn best = bestColumn(scores);
         const int stones = static_cast<int>(i);
         const Outcome before = outcomeOf(best.score, stones);
@@ -177,16 +176,21 @@ void writeAnalysis(const GameRecord& record, Language language, ScoresBefore sco
 
 namespace {
 
-ColumnScores solvedBefore(void* context, const GameRecord& record, std::size_t move) {
-    SolverPosition position;
-    for (std::size_t i = 0; i < move; ++i) play(position, record.moves[i]);
-    return columnScores(*static_cast<Solver*>(context), position);
-}
+struct SolvedScores final : ScoreSource {
+    explicit SolvedScores(Solver& given) : solver(given) {}
+    ColumnScores before(const GameRecord& record, std::size_t move) override {
+        SolverPosition position;
+        for (std::size_t i = 0; i < move; ++i) play(position, record.moves[i]);
+        return columnScores(solver, position);
+    }
+    Solver& solver;
+};
 
 }  // namespace
 
 void analyseRecord(Solver& solver, const GameRecord& record, Language language, std::ostream& output) {
-    writeAnalysis(record, language, solvedBefore, &solver, output);
+    SolvedScores scores(solver);
+    writeAnalysis(record, language, scores, output);
 }
 
 }  // namespace vintorla

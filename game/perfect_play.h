@@ -38,13 +38,20 @@ struct Outcome {
 };
 Outcome outcomeOf(int score, int stonesOnBoard);
 
+// Where a review's scores come from: the solver's, or a test's chosen ones.
+// `before` gives every column's scores before move `move` (0-based) of the
+// record; it is asked once per move, in order.
+struct ScoreSource {
+    virtual ColumnScores before(const GameRecord& record, std::size_t move) = 0;
+
+protected:
+    ~ScoreSource() = default;
+};
+
 // One line per move of the record and a summary, in the language: the
 // value before each move for the side that played it, the best columns,
-// and a mark on the moves that gave a win or a draw away. `scoresBefore`
-// gives every column's scores before move i (0-based).
-using ScoresBefore = ColumnScores (*)(void* context, const GameRecord& record, std::size_t move);
-void writeAnalysis(const GameRecord& record, Language language, ScoresBefore scoresBefore, void* context,
-                   std::ostream& output);
+// and a mark on the moves that gave a win or a draw away.
+void writeAnalysis(const GameRecord& record, Language language, ScoreSource& scores, std::ostream& output);
 
 // The same, the scores worked out by the solver.
 void analyseRecord(Solver& solver, const GameRecord& record, Language language, std::ostream& output);

@@ -26,9 +26,9 @@ struct Program {
 // here, so that only a program that solves holds its room.
 Solver& programSolver();
 
-// --hint=best's column for the human in the game's position, with that
+// --hint=best's column for the side in the game's position, with that
 // solver, and its score.
-Column perfectHint(const Position& position, int& score);
+Column perfectHint(const Position& position, Side side, int& score);
 
 // Plays as the settings ask: the game reads `input` (a replay types its own
 // lines) and writes `output`; a record or replay that goes wrong says so

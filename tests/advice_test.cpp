@@ -199,6 +199,7 @@ TEST_P(WithAdvice, EveryRecordedGameIsThePlainGameWithTheAddedLines) {
         ASSERT_TRUE(settings);
         settings->hint = false;  // a case's own args may ask for them
         settings->why = false;
+        settings->bestHint = false;
         RunSettings advised = *settings;
         advised.hint = variant.hint;
         advised.why = variant.why;

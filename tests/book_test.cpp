@@ -64,12 +64,31 @@ TEST(BookTest, HoldsEveryPositionUpToItsDepthWithTheBestOfItsMoves) {
     }
 }
 
-// A position of the book's depth takes a minute or more to solve without
-// it, so an optimised build solves one, drawn from a fixed seed; an
-// unoptimised one none.
+// A text that is no book leaves the solver without one, a book too large
+// for its room included.
+TEST(BookTest, TextsThatAreNoBookAreRefused) {
+    auto solver = std::make_unique<Solver>();
+    ASSERT_TRUE(loadBook(*solver, " 1\n4 -1\n"));
+    EXPECT_EQ(solver->book.depth, 1);
+    EXPECT_EQ(bookScore(solver->book, parseMoves("4").position), -1);
+    std::string tooMany;
+    for (std::size_t i = 0; i <= BOOK_CAPACITY; ++i) tooMany += "4 -1\n";
+    for (const std::string& text : {std::string(" 1\n4 -1"), std::string("4\n"), std::string("8 1\n"),
+                                    std::string("4444444 1\n"), std::string("4 1x\n"), std::string("4 22\n"),
+                                    std::string("4 -22\n"), tooMany}) {
+        ASSERT_TRUE(loadBook(*solver, " 1\n"));
+        EXPECT_FALSE(loadBook(*solver, text)) << text.substr(0, 20);
+        EXPECT_EQ(solver->book.depth, -1) << text.substr(0, 20);
+        EXPECT_EQ(solver->book.count, 0U) << text.substr(0, 20);
+    }
+}
+
+// A position of the book's depth takes seconds to solve without it (ten
+// or so at most), so an optimised build solves eight, drawn from a fixed
+// seed; an unoptimised one none.
 TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
 #ifndef NDEBUG
-    GTEST_SKIP() << "an unoptimised build would take minutes for one position";
+    GTEST_SKIP() << "an unoptimised build would take a minute or more for one position";
 #else
     std::vector<Line> deepest;
     for (const Line& line : bookLines()) {
@@ -79,7 +98,7 @@ TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
     auto solver = std::make_unique<Solver>();
     clearTable(*solver);
     std::uint64_t state = 28;
-    for (int sample = 0; sample < 1; ++sample) {
+    for (int sample = 0; sample < 8; ++sample) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         const Line& line = deepest[(state >> 33) % deepest.size()];
         EXPECT_EQ(solve(*solver, parseMoves(line.moves).position), line.score) << line.moves;

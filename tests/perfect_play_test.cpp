@@ -107,7 +107,7 @@ TEST(Outcome, CountsTheSideOwnMovesToWinAndTheOtherSidesToLose) {
 
 // A review's words from scores chosen for it: the human throws a win away
 // at move 1, the computer at move 4.
-ColumnScores chosenScores(void*, const GameRecord&, std::size_t move) {
+ColumnScores chosenScores(const GameRecord&, std::size_t move) {
     switch (move) {
     case 0: return scoresOf({0, 0, 0, 1, 0, 0, 0});
     case 1: return scoresOf({-1, 0, 0, -1, -1, -1, -1});
@@ -122,11 +122,18 @@ ColumnScores chosenScores(void*, const GameRecord&, std::size_t move) {
 }
 
 // Each played column the best one.
-ColumnScores perfectScores(void*, const GameRecord& record, std::size_t move) {
+ColumnScores perfectScores(const GameRecord& record, std::size_t move) {
     ColumnScores scores = scoresOf({0, 0, 0, 0, 0, 0, 0});
     scores[static_cast<std::size_t>(record.moves[move])] = 1;
     return scores;
 }
+
+// A review's scores from a plain function of the record and the move.
+struct ScoresFrom final : ScoreSource {
+    explicit ScoresFrom(ColumnScores (*function)(const GameRecord&, std::size_t)) : of(function) {}
+    ColumnScores before(const GameRecord& record, std::size_t move) override { return of(record, move); }
+    ColumnScores (*of)(const GameRecord&, std::size_t);
+};
 
 GameRecord sevenMoveGame() {
     auto parsed = parseRecordLine("vintorla1 level=1 first=human seed= moves=1212121 result=human");
@@ -136,7 +143,8 @@ GameRecord sevenMoveGame() {
 
 TEST(Analysis, MarksTheMovesThatGiveAValueAwayAndNamesTheFirstOfEach) {
     std::ostringstream english;
-    writeAnalysis(sevenMoveGame(), Language::English, chosenScores, nullptr, english);
+    ScoresFrom chosen(chosenScores);
+    writeAnalysis(sevenMoveGame(), Language::English, chosen, english);
     EXPECT_EQ(english.str(),
               "1. you, column 1: wins in 21; best: 4 <- a win given away\n"
               "2. computer, column 2: draw; best: 2 3\n"
@@ -148,7 +156,7 @@ TEST(Analysis, MarksTheMovesThatGiveAValueAwayAndNamesTheFirstOfEach) {
               "Your first mistake: move 1\n"
               "The computer's first mistake: move 4\n");
     std::ostringstream catalan;
-    writeAnalysis(sevenMoveGame(), Language::Catalan, chosenScores, nullptr, catalan);
+    writeAnalysis(sevenMoveGame(), Language::Catalan, chosen, catalan);
     EXPECT_NE(catalan.str().find("1. tu, columna 1: guanya en 21; millors: 4 <- regala la vict\x95ria\n"),
               std::string::npos);
     EXPECT_NE(catalan.str().find("3. tu, columna 1: perd en 18; millors: 1\n"), std::string::npos);
@@ -159,24 +167,40 @@ TEST(Analysis, MarksTheMovesThatGiveAValueAwayAndNamesTheFirstOfEach) {
 
 TEST(Analysis, SaysWhenNoSideErred) {
     std::ostringstream english;
-    writeAnalysis(sevenMoveGame(), Language::English, perfectScores, nullptr, english);
+    ScoresFrom perfect(perfectScores);
+    writeAnalysis(sevenMoveGame(), Language::English, perfect, english);
     EXPECT_TRUE(english.str().ends_with("7. you, column 1: wins in 18; best: 1\nThe game was played perfectly.\n"))
         << english.str();
     std::ostringstream catalan;
-    writeAnalysis(sevenMoveGame(), Language::Catalan, perfectScores, nullptr, catalan);
+    writeAnalysis(sevenMoveGame(), Language::Catalan, perfect, catalan);
     EXPECT_TRUE(catalan.str().ends_with("Partida jugada perfectament.\n")) << catalan.str();
 }
 
 // A draw lost is marked too, and one side's mistake alone.
 TEST(Analysis, MarksADrawLost) {
-    auto drawLost = [](void*, const GameRecord&, std::size_t move) {
+    ScoresFrom drawLost([](const GameRecord&, std::size_t move) {
         return move == 1 ? scoresOf({0, -3, 0, 0, 0, 0, 0}) : scoresOf({1, 1, 1, 1, 1, 1, 1});
-    };
+    });
     std::ostringstream english;
-    writeAnalysis(sevenMoveGame(), Language::English, drawLost, nullptr, english);
+    writeAnalysis(sevenMoveGame(), Language::English, drawLost, english);
     EXPECT_NE(english.str().find("2. computer, column 2: draw; best: 1 3 4 5 6 7 <- a draw lost\n"), std::string::npos)
         << english.str();
     EXPECT_TRUE(english.str().ends_with("You made no mistake.\nThe computer's first mistake: move 2\n"));
+}
+
+// The source is asked once per move, in order, so that each line can be
+// written as soon as its scores are known.
+TEST(Analysis, AsksForEachMovesScoresOnceInOrder) {
+    struct Asked final : ScoreSource {
+        ColumnScores before(const GameRecord&, std::size_t move) override {
+            moves.push_back(move);
+            return scoresOf({0, 0, 0, 0, 0, 0, 0});
+        }
+        std::vector<std::size_t> moves;
+    } asked;
+    std::ostringstream english;
+    writeAnalysis(sevenMoveGame(), Language::English, asked, english);
+    EXPECT_EQ(asked.moves, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 // The perfect hint before the first column prompt, and nothing else of the

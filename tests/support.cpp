@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/program.h"
 #include "solver/opening_book.h"
 
 using namespace vintorla;
@@ -72,6 +73,9 @@ RunFixture::RunFixture(std::string input, const RunSettings& settings)
     : run(std::make_unique<Run>()), streams_(std::make_shared<Streams>()) {
     streams_->input.str(std::move(input));
     startRun(*run, streams_->input, streams_->output, settings);
+    // The program's own perfect hint, as its entry point gives it with these
+    // settings; a test may put another in its place.
+    if (settings.bestHint) run->perfectHint = perfectHint;
 }
 
 RunFixture::RunFixture(std::string input, DirectoryHandle directory, Language language)

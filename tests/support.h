@@ -66,7 +66,8 @@ std::optional<CasePlayed> playTranscriptCase(const std::string& caseDirectory, c
 RunSettings transcriptCaseSettings(const std::string& caseDirectory);
 
 // A run whose console reads `input` and writes into a string, for driving
-// the console and channel operations directly.
+// the console and channel operations directly. With --hint=best in the
+// settings it hints with the program's solver, as the program does.
 struct RunFixture {
     explicit RunFixture(std::string input = "", DirectoryHandle directory = CURRENT_DIRECTORY,
                         Language language = Language::Catalan);

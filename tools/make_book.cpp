@@ -5,8 +5,11 @@
 // shared out among THREADS threads, each with a solver of its own; every
 // shallower one is the best of its moves' scores. The same source gives the
 // same book byte for byte, however the threads run.
-//   build/release/make_book DEPTH [THREADS] > solver/opening_book.txt
-// Progress and the time taken go to standard error.
+//   build/release/make_book DEPTH [THREADS [SOLVED]] > solver/opening_book.txt
+// Progress and the time taken go to standard error. A deep book takes hours:
+// with SOLVED, a file, each position of DEPTH stones is added to it as a
+// line of moves and score once solved, and those it holds already are not
+// solved again, so that a run stopped half way goes on where it stopped.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     }
     const int depth = std::atoi(argv[1]);
     const int threads = argc > 2 ? std::atoi(argv[2]) : 8;
+    const char* solvedPath = argc > 3 ? argv[3] : nullptr;
     const auto start = std::chrono::steady_clock::now();
 
     std::map<std::uint64_t, Entry> found;
@@ -63,30 +68,71 @@ int main(int argc, char** argv) {
         if (entry.position.moves == depth) deepest.push_back(&entry);
     }
     // Neighbouring lines share much of their search: each thread takes the
-    // next in line order, keeping its table.
+    // next block of lines in line order, keeping its table.
     std::sort(deepest.begin(), deepest.end(), [](const Entry* a, const Entry* b) { return a->moves < b->moves; });
-    std::fprintf(stderr, "%zu positions, %zu of %d stones to solve on %d threads\n", found.size(), deepest.size(),
-                 depth, threads);
+    std::size_t solvedBefore = 0;
+    std::FILE* solved = nullptr;
+    if (solvedPath != nullptr) {
+        std::map<std::string, Entry*> byLine;
+        for (Entry* entry : deepest) byLine[entry->moves] = entry;
+        if (std::FILE* earlier = std::fopen(solvedPath, "r")) {
+            char moves[64];
+            int score = 0;
+            while (std::fscanf(earlier, "%63s %d", moves, &score) == 2) {
+                const auto it = byLine.find(moves);
+                if (it == byLine.end()) {
+                    std::fprintf(stderr, "%s: %s is no unsolved position of %d stones\n", solvedPath, moves, depth);
+                    return 1;
+                }
+                it->second->score = score;
+                byLine.erase(it);
+                ++solvedBefore;
+            }
+            std::fclose(earlier);
+        }
+        std::vector<Entry*> unsolved;
+        for (Entry* entry : deepest) {
+            if (byLine.count(entry->moves) != 0) unsolved.push_back(entry);
+        }
+        deepest.swap(unsolved);
+        solved = std::fopen(solvedPath, "a");
+        if (solved == nullptr) {
+            std::fprintf(stderr, "%s: cannot be written\n", solvedPath);
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "%zu positions, %zu of %d stones to solve on %d threads (%zu solved before)\n",
+                 found.size(), deepest.size(), depth, threads, solvedBefore);
 
+    constexpr std::size_t BLOCK = 16;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
+    std::mutex writing;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
             auto solver = std::make_unique<Solver>();
             clearTable(*solver);
-            for (std::size_t i; (i = next++) < deepest.size();) {
-                deepest[i]->score = solve(*solver, deepest[i]->position);
-                const std::size_t count = ++done;
-                if (count % 20 == 0) {
-                    const double seconds =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    std::fprintf(stderr, "%zu/%zu solved, %.0f s\n", count, deepest.size(), seconds);
+            for (std::size_t first; (first = next.fetch_add(BLOCK)) < deepest.size();) {
+                const std::size_t last = std::min(first + BLOCK, deepest.size());
+                for (std::size_t i = first; i < last; ++i) {
+                    deepest[i]->score = solve(*solver, deepest[i]->position);
                 }
+                if (solved != nullptr) {
+                    const std::lock_guard<std::mutex> hold(writing);
+                    for (std::size_t i = first; i < last; ++i) {
+                        std::fprintf(solved, "%s %d\n", deepest[i]->moves.c_str(), deepest[i]->score);
+                    }
+                    std::fflush(solved);
+                }
+                const std::size_t count = done += last - first;
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                std::fprintf(stderr, "%zu/%zu solved, %.0f s\n", count, deepest.size(), seconds);
             }
         });
     }
     for (std::thread& worker : workers) worker.join();
+    if (solved != nullptr) std::fclose(solved);
 
     // The shallower positions, deepest first: each the best of its moves.
     for (int stones = depth - 1; stones >= 0; --stones) {

@@ -4,7 +4,8 @@
 // otherwise moves at random, from fixed seeds), and every position of
 // every game is solved once, the table cleared before each, the opening
 // book loaded. Prints, by the number of stones, how many positions, the
-// mean and the longest time, and the mean count of positions searched.
+// mean and the longest time, how many took over a second, and the mean
+// count of positions searched; then the slowest position of all.
 // One thread: the figures are one core's. With FROM, positions of fewer
 // stones are left out, for a quick run over the later ones.
 //   build/release/solver_benchmark [GAMES [FROM]]
@@ -41,6 +42,7 @@ struct Figures {
     double longestSeconds = 0;
     std::string longest;
     double nodes = 0;
+    int overASecond = 0;
 };
 
 }  // namespace
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
             ++f.positions;
             f.totalSeconds += seconds;
             f.nodes += static_cast<double>(solver->nodes);
+            if (seconds > 1) ++f.overASecond;
             if (seconds > f.longestSeconds) {
                 f.longestSeconds = seconds;
                 f.longest = moves;
@@ -95,16 +98,25 @@ int main(int argc, char** argv) {
 
     std::printf("book depth %d, %zu positions; table %zu slots\n", solver->book.depth, solver->book.count,
                 SOLVER_TABLE_SLOTS);
-    std::printf("| stones | positions | mean ms | longest ms | mean nodes | longest position\n");
-    std::printf("|--------|-----------|---------|------------|------------|-----------------\n");
-    double longest = 0;
+    std::printf("| stones | positions | mean ms | longest ms | over 1 s | mean nodes | longest position\n");
+    std::printf("|--------|-----------|---------|------------|----------|------------|-----------------\n");
+    const Figures* slowest = nullptr;
+    int positions = 0;
+    int overASecond = 0;
     for (int n = 0; n < SOLVER_CELLS; ++n) {
         const Figures& f = byStones[static_cast<std::size_t>(n)];
         if (f.positions == 0) continue;
-        longest = std::max(longest, f.longestSeconds);
-        std::printf("| %6d | %9d | %7.1f | %10.1f | %10.0f | %s\n", n, f.positions, 1000 * f.totalSeconds / f.positions,
-                    1000 * f.longestSeconds, f.nodes / f.positions, f.longest.c_str());
+        if (slowest == nullptr || f.longestSeconds > slowest->longestSeconds) slowest = &f;
+        positions += f.positions;
+        overASecond += f.overASecond;
+        std::printf("| %6d | %9d | %7.1f | %10.1f | %8d | %10.0f | %s\n", n, f.positions,
+                    1000 * f.totalSeconds / f.positions, 1000 * f.longestSeconds, f.overASecond,
+                    f.nodes / f.positions, f.longest.c_str());
     }
-    std::printf("longest of all: %.3f s\n", longest);
+    if (slowest != nullptr) {
+        std::printf("slowest of all: %.3f s, '%s' (%zu stones); %d of %d positions over 1 s\n",
+                    slowest->longestSeconds, slowest->longest.c_str(), slowest->longest.size(), overASecond,
+                    positions);
+    }
     return 0;
 }
