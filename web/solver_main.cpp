@@ -101,14 +101,16 @@ private:
 };
 
 // The scores before each move of the review, posted before its line.
-ColumnScores reviewScores(void*, const GameRecord& record, std::size_t move) {
-    SolverPosition position;
-    for (std::size_t i = 0; i < move; ++i) play(position, record.moves[i]);
-    const int total = static_cast<int>(record.moveCount) * BOARD_COLUMNS;
-    const ColumnScores scores = scoresTold(position, static_cast<int>(move) * BOARD_COLUMNS, total);
-    postMoveScores(static_cast<int>(move), scores.data());
-    return scores;
-}
+struct ReviewScores final : ScoreSource {
+    ColumnScores before(const GameRecord& record, std::size_t move) override {
+        SolverPosition position;
+        for (std::size_t i = 0; i < move; ++i) play(position, record.moves[i]);
+        const int total = static_cast<int>(record.moveCount) * BOARD_COLUMNS;
+        const ColumnScores scores = scoresTold(position, static_cast<int>(move) * BOARD_COLUMNS, total);
+        postMoveScores(static_cast<int>(move), scores.data());
+        return scores;
+    }
+};
 
 }  // namespace
 }  // namespace vintorla
@@ -154,5 +156,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vintorlaReview(const char* line, const char
     }
     static PostedText posted;
     static std::ostream output(&posted);
-    writeAnalysis(*record, languageOf(code), reviewScores, nullptr, output);
+    ReviewScores scores;
+    writeAnalysis(*record, languageOf(code), scores, output);
 }
