@@ -18,6 +18,7 @@
 #include "game/record.h"
 #include "game/recorder.h"
 #include "game/run.h"
+#include "web/flushed_output.h"
 
 // Up to `capacity` bytes of typed input, waiting while none is there: a
 // count, or 0 at the end of input. The page keeps the bytes that did not fit.
@@ -61,29 +62,7 @@ namespace vintorla {
 namespace {
 
 // The game's standard output: bytes collected until the game flushes.
-class PageOutput final : public std::streambuf {
-public:
-    PageOutput() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-
-protected:
-    int_type overflow(int_type ch) override {
-        sync();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-
-    int sync() override {
-        if (pptr() > pbase()) showBytes(pbase(), static_cast<int>(pptr() - pbase()));
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return 0;
-    }
-
-private:
-    std::array<char, 4096> buffer_{};
-};
+using PageOutput = FlushedOutput<showBytes, 4096>;
 
 // The game's standard input: the typed lines, with their line ends. Before
 // waiting it flushes the output, like a terminal's tied streams.

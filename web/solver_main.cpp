@@ -16,6 +16,7 @@
 #include "game/record.h"
 #include "solver/opening_book.h"
 #include "solver/solver.h"
+#include "web/flushed_output.h"
 
 // What the worker posts to the page (solver-worker.js): each column scored
 // out of the columns to score, a hint, a move's scores, the review's text.
@@ -76,29 +77,7 @@ Language languageOf(const char* code) {
 void sayError(std::string_view text) { postError(text.data(), static_cast<int>(text.size())); }
 
 // The review's text, each flush posted as it comes.
-class PostedText final : public std::streambuf {
-public:
-    PostedText() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-
-protected:
-    int_type overflow(int_type ch) override {
-        sync();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-
-    int sync() override {
-        if (pptr() > pbase()) postText(pbase(), static_cast<int>(pptr() - pbase()));
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
-        return 0;
-    }
-
-private:
-    std::array<char, 1024> buffer_{};
-};
+using PostedText = FlushedOutput<postText, 1024>;
 
 // The scores before each move of the review, posted before its line.
 struct ReviewScores final : ScoreSource {

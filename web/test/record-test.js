@@ -668,8 +668,10 @@ test('share: the link of the game just played, offered to copy', async (env) => 
       const link = await page.$eval('#share-link', (input) => input.value);
       const line = await page.evaluate(() => window.vintorla.record());
       if (link !== `${env.url}#game=${encodeURIComponent(line)}`) faults.push(`link ${link}`);
-      const shown = await page.evaluate(() => !document.getElementById('share-field').hidden
-        || /copiat/.test(document.getElementById('record-note').textContent));
+      // The link is in its field at once; copied, or the field shown, once
+      // the clipboard has answered.
+      const shown = await page.waitForFunction(() => !document.getElementById('share-field').hidden
+        || /copiat/.test(document.getElementById('record-note').textContent)).then(() => true, () => false);
       if (!shown) faults.push('neither copied nor shown');
       return faults;
     }),

@@ -283,6 +283,21 @@ async function playToEnd(page, level) {
   for (let i = 0; !await waitForReadOrEnd(page); ++i) await typeKeys(page, `${i % 7 + 1}\n`, { endInput: false });
 }
 
+// A page of `context` at 1280x800, the game waiting and both screens shown;
+// its errors go to `faults` under its name, its dialogs (accepted) to
+// onDialog, by default a fault too.
+async function openPage(env, context, name, faults, onDialog = (dialog) => faults.push(`page ${name}: a ${dialog.type()} dialog`)) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  page.setDefaultTimeout(env.waitMs);
+  page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
+  page.on('dialog', (dialog) => { onDialog(dialog); dialog.accept(); });
+  await page.goto(env.url);
+  await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+  await showBoth(page);
+  return page;
+}
+
 // A full storage: the games are counted and listed for the visit, the page
 // says they will not be kept, and leaving mid-game asks, for the game in
 // progress is not kept either.
@@ -290,15 +305,8 @@ test('storage full: two games counted and listed for the visit, said not kept, l
   const context = await env.browser.createBrowserContext();
   const faults = [];
   try {
-    const page = await context.newPage();
-    await page.setViewport({ width: 1280, height: 800 });
-    page.setDefaultTimeout(env.waitMs);
-    page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
     const dialogs = [];
-    page.on('dialog', (dialog) => { dialogs.push(dialog.type()); dialog.accept(); });
-    await page.goto(env.url);
-    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
-    await showBoth(page);
+    const page = await openPage(env, context, 'A', faults, (dialog) => dialogs.push(dialog.type()));
     if (!await fillStorage(page)) faults.push('the storage still takes more: nothing to test');
     // The first game a loss from no seed file; the second goes on from the
     // seed the first left, in memory, whatever its end.
@@ -344,16 +352,7 @@ test("two pages: one page's finished game counts in the other's table at once", 
   const faults = [];
   try {
     const pages = [];
-    for (const name of ['A', 'B']) {
-      const page = await context.newPage();
-      await page.setViewport({ width: 1280, height: 800 });
-      page.setDefaultTimeout(env.waitMs);
-      page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
-      await page.goto(env.url);
-      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
-      await showBoth(page);
-      pages.push(page);
-    }
+    for (const name of ['A', 'B']) pages.push(await openPage(env, context, name, faults));
     const [playing, watching] = pages;
     await playing.bringToFront();
     await typeKeys(playing, LOST.input.toString('latin1'));
@@ -374,17 +373,7 @@ test("two pages: one page's finished game counts in the other's table at once", 
 test('two pages mid-game: each reload brings back its own game, the other\'s draws kept, a closed page its game to the next', async (env) => {
   const context = await env.browser.createBrowserContext();
   const faults = [];
-  const open = async (name) => {
-    const page = await context.newPage();
-    await page.setViewport({ width: 1280, height: 800 });
-    page.setDefaultTimeout(env.waitMs);
-    page.on('pageerror', (error) => faults.push(`page ${name}: page error: ${error.message}`));
-    page.on('dialog', (dialog) => { faults.push(`page ${name}: a ${dialog.type()} dialog`); dialog.accept(); });
-    await page.goto(env.url);
-    await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
-    await showBoth(page);
-    return page;
-  };
+  const open = (name) => openPage(env, context, name, faults);
   const output = (page) => page.evaluate(() => Array.from(window.vintorla.output()).join(','));
   const stored = (page) => page.evaluate((key) => localStorage.getItem(key), SEED_FILE_NAME);
   try {

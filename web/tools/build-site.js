@@ -236,7 +236,9 @@ async function offlineWorker(siteDir) {
   const { count, size, warnings } = await generateSW({
     globDirectory: siteDir,
     globPatterns: ['**/*'],
-    globIgnores: ['**/*.br', '**/*.gz', WORKER, 'solver.*'],
+    // The manifest's icons are for installing, which the browser fetches
+    // online when it installs: a first visit does not download them.
+    globIgnores: ['**/*.br', '**/*.gz', WORKER, 'solver.*', ...ICONS.map((icon) => icon.name.replace(/\.png$/, '.*.png'))],
     runtimeCaching: [{
       urlPattern: SOLVER_NAME,
       handler: 'CacheFirst',
