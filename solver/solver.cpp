@@ -294,18 +294,18 @@ int solve(Solver& solver, const SolverPosition& position) {
     return low;
 }
 
+int columnScore(Solver& solver, const SolverPosition& position, int column) {
+    if (!canPlay(position, column)) return FULL_COLUMN;
+    if (winsAt(position, column)) return (SOLVER_CELLS + 1 - position.moves) / 2;
+    SolverPosition after = position;
+    play(after, column);
+    return after.moves == SOLVER_CELLS ? 0 : -solve(solver, after);
+}
+
 ColumnScores columnScores(Solver& solver, const SolverPosition& position) {
     ColumnScores scores{};
     for (int column = 1; column <= WIDTH; ++column) {
-        if (!canPlay(position, column)) {
-            scores[static_cast<std::size_t>(column)] = FULL_COLUMN;
-        } else if (winsAt(position, column)) {
-            scores[static_cast<std::size_t>(column)] = (SOLVER_CELLS + 1 - position.moves) / 2;
-        } else {
-            SolverPosition after = position;
-            play(after, column);
-            scores[static_cast<std::size_t>(column)] = after.moves == SOLVER_CELLS ? 0 : -solve(solver, after);
-        }
+        scores[static_cast<std::size_t>(column)] = columnScore(solver, position, column);
     }
     return scores;
 }

@@ -148,6 +148,9 @@ int solve(Solver& solver, const SolverPosition& position);
 inline constexpr int FULL_COLUMN = 100;
 using ColumnScores = std::array<int, BOARD_COLUMNS + 1>;  // [1] to [7]; [0] unused
 
+// One column's score (1 to 7), or FULL_COLUMN. Precondition: the game is
+// not over.
+int columnScore(Solver& solver, const SolverPosition& position, int column);
 // Every column's score. Precondition: the game is not over; a full board
 // gives FULL_COLUMN for all.
 ColumnScores columnScores(Solver& solver, const SolverPosition& position);

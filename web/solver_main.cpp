@@ -48,22 +48,13 @@ Solver& loadedSolver() {
     return solver;
 }
 
-// One column's score for the side to move, as columnScores gives it; one
-// column at a time so that the page sees the search go on.
-int scoreOf(Solver& s, const SolverPosition& position, int column) {
-    if (!canPlay(position, column)) return FULL_COLUMN;
-    if (winsAt(position, column)) return (SOLVER_CELLS + 1 - position.moves) / 2;
-    SolverPosition after = position;
-    play(after, column);
-    return after.moves == SOLVER_CELLS ? 0 : -solve(s, after);
-}
-
-// Every column's score, progress told after each column: `step` columns
+// Every column's score, one column at a time so that the page sees the
+// search go on, progress told after each column: `step` columns
 // scored before these, out of `total`.
 ColumnScores scoresTold(const SolverPosition& position, int step, int total) {
     ColumnScores scores{};
     for (int column = 1; column <= BOARD_COLUMNS; ++column) {
-        scores[static_cast<std::size_t>(column)] = scoreOf(loadedSolver(), position, column);
+        scores[static_cast<std::size_t>(column)] = columnScore(loadedSolver(), position, column);
         postProgress(step + column, total);
     }
     return scores;
