@@ -71,6 +71,11 @@ Mask movesThatDoNotLose(const SolverPosition& p) {
 // centre first, then outwards.
 constexpr std::array<int, WIDTH> CENTRE_FIRST = {4, 3, 5, 2, 6, 1, 7};
 
+// Below this many stones a position's moves are first looked up in the
+// table, in case one of them is known to reach beta; nearer the end the
+// searches left are too small to be worth the look.
+constexpr int LOOK_AHEAD_BELOW = 31;
+
 // A table slot holds a bound of a score: an upper bound u as u - LOW + 1, a
 // lower bound l as l - LOW + 1 + SPAN, 0 an empty slot. The bounds of a
 // search reach beyond the scores a game can end with.
@@ -86,6 +91,14 @@ void store(TranspositionTable& table, Mask key, std::uint8_t bound) {
 std::uint8_t lookUp(const TranspositionTable& table, Mask key) {
     const std::size_t slot = static_cast<std::size_t>(key % SOLVER_TABLE_SLOTS);
     return table.keys[slot] == static_cast<std::uint32_t>(key) ? table.bounds[slot] : 0;
+}
+
+// Asks the memory for a slot a search will soon read: the table is far
+// larger than the caches, and waiting on it is most of a search's time.
+void fetchSoon(const TranspositionTable& table, Mask key) {
+    const std::size_t slot = static_cast<std::size_t>(key % SOLVER_TABLE_SLOTS);
+    __builtin_prefetch(&table.keys[slot]);
+    __builtin_prefetch(&table.bounds[slot]);
 }
 
 std::uint8_t upperBound(int score) { return static_cast<std::uint8_t>(score - LOW + 1); }
@@ -153,6 +166,7 @@ int negamax(Solver& solver, const SolverPosition& p, int alpha, int beta) {
         const Mask move = next & cellsOf(column);
         if (move == 0) continue;
         const int w = std::popcount(winningCells(p.own | move, p.taken | move));
+        fetchSoon(solver.table, (p.own ^ p.taken) + (p.taken | move));
         int i = count++;
         for (; i > 0 && weight[static_cast<std::size_t>(i - 1)] < w; --i) {
             order[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i - 1)];
@@ -160,6 +174,21 @@ int negamax(Solver& solver, const SolverPosition& p, int alpha, int beta) {
         }
         order[static_cast<std::size_t>(i)] = move;
         weight[static_cast<std::size_t>(i)] = w;
+    }
+
+    // A move whose position the table holds an upper bound of, low enough,
+    // reaches beta without a search.
+    if (p.moves < LOOK_AHEAD_BELOW) {
+        for (int i = 0; i < count; ++i) {
+            const Mask move = order[static_cast<std::size_t>(i)];
+            const std::uint8_t bound = lookUp(solver.table, (p.own ^ p.taken) + (p.taken | move));
+            if (bound == 0 || bound > SPAN) continue;
+            const int score = -(bound + LOW - 1);
+            if (score >= beta) {
+                store(solver.table, key, lowerBound(score));
+                return score;
+            }
+        }
     }
 
     for (int i = 0; i < count; ++i) {
