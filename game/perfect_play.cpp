@@ -15,16 +15,6 @@ SolverPosition toMove(const Position& position, Side side) {
     return {own, taken, std::popcount(taken)};
 }
 
-BestColumn bestColumn(const ColumnScores& scores) {
-    BestColumn best;
-    for (Column column : {4, 3, 5, 2, 6, 1, 7}) {
-        const int score = scores[static_cast<std::size_t>(column)];
-        if (score == FULL_COLUMN) continue;
-        if (best.column == 0 || score > best.score) best = {column, score};
-    }
-    return best;
-}
-
 namespace {
 
 std::string faultText(const ParsedMoves& parsed, std::string_view line) {

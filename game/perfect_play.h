@@ -14,15 +14,6 @@ namespace vintorla {
 // The solver's position for the game's, with `side` to move.
 SolverPosition toMove(const Position& position, Side side);
 
-// The column with the best score, the one nearest the centre among equals
-// (the left one of two as near), and its score. Precondition: a column has
-// room and the game is not over.
-struct BestColumn {
-    Column column = 0;
-    int score = 0;
-};
-BestColumn bestColumn(const ColumnScores& scores);
-
 // --solve: each line of `input` a position, as the columns played from the
 // empty board; for each, the line and the seven columns' scores on `output`
 // (x for a full one), or on `errors` what is wrong with it and its line

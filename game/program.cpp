@@ -23,7 +23,7 @@ Solver& programSolver() {
 }
 
 Column perfectHint(const Position& position, Side side, int& score) {
-    const BestColumn best = bestColumn(columnScores(programSolver(), toMove(position, side)));
+    const BestColumn best = bestColumn(programSolver(), toMove(position, side));
     score = best.score;
     return best.column;
 }

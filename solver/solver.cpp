@@ -331,6 +331,50 @@ int columnScore(Solver& solver, const SolverPosition& position, int column) {
     return after.moves == SOLVER_CELLS ? 0 : -solve(solver, after);
 }
 
+BestColumn bestColumn(const ColumnScores& scores) {
+    BestColumn best;
+    for (int column : CENTRE_FIRST) {
+        const int score = scores[static_cast<std::size_t>(column)];
+        if (score == FULL_COLUMN) continue;
+        if (best.column == 0 || score > best.score) best = {column, score};
+    }
+    return best;
+}
+
+BestColumn bestColumn(Solver& solver, const SolverPosition& position, void (*told)(int done, int total)) {
+    if (position.moves == SOLVER_CELLS) return {};
+    int steps = 1;
+    for (int column = 1; column <= WIDTH; ++column) steps += canPlay(position, column) ? 1 : 0;
+    int done = 0;
+    const auto step = [&] {
+        if (told != nullptr) told(++done, steps);
+    };
+    const int best = solve(solver, position);
+    step();
+    for (int column : CENTRE_FIRST) {
+        if (!canPlay(position, column)) continue;
+        if (winsAt(position, column)) {
+            if (best == (SOLVER_CELLS + 1 - position.moves) / 2) return {column, best};
+            continue;
+        }
+        SolverPosition after = position;
+        play(after, column);
+        bool reaches = false;
+        if (after.moves == SOLVER_CELLS) {
+            reaches = best == 0;
+        } else if (canWinNow(after)) {
+            reaches = best == -(SOLVER_CELLS + 1 - after.moves) / 2;
+        } else {
+            // The column reaches the best score when, for the other side,
+            // the position after it is at most its negation.
+            reaches = negamax(solver, after, -best, -best + 1) <= -best;
+        }
+        step();
+        if (reaches) return {column, best};
+    }
+    return {};  // not reached: the best score is some column's
+}
+
 ColumnScores columnScores(Solver& solver, const SolverPosition& position) {
     ColumnScores scores{};
     for (int column = 1; column <= WIDTH; ++column) {

@@ -155,4 +155,20 @@ int columnScore(Solver& solver, const SolverPosition& position, int column);
 // gives FULL_COLUMN for all.
 ColumnScores columnScores(Solver& solver, const SolverPosition& position);
 
+// The column perfect play advises: of the columns with the best score, the
+// one nearest the centre (the left one of two as near), and its score;
+// column 0 when no column has room.
+struct BestColumn {
+    int column = 0;
+    int score = 0;
+};
+// From every column's score.
+BestColumn bestColumn(const ColumnScores& scores);
+// Worked out directly, the same column and score: the position's own score
+// first, then the columns nearest the centre first, each asked only whether
+// it reaches that score, which is far quicker than every column's exact
+// score. `told`, when given, hears after each step how many of how many
+// are done. Precondition: the game is not over.
+BestColumn bestColumn(Solver& solver, const SolverPosition& position, void (*told)(int done, int total) = nullptr);
+
 }  // namespace vintorla

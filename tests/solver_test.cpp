@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "solver/opening_book.h"
 #include "solver/solver.h"
@@ -182,6 +183,42 @@ TEST(SolverTest, RandomEndingsAgreeWithPlainMinimax) {
         if (position.moves != stop) continue;
         ++checked;
         EXPECT_EQ(scoresText(columnScores(solverWithBook(), position)), minimaxColumns(moves)) << moves;
+    }
+}
+
+// The advised column worked out directly is the one every column's score
+// gives, with its score: in the known positions (a full board, a win at
+// once, a forced block, zugzwangs with several equal columns) and in
+// random games cut short with 8 to 22 empty cells.
+TEST(SolverTest, AdvisedColumnIsTheBestOfEveryColumnsScore) {
+    std::vector<std::string> lines;
+    for (const KnownScores& known : KNOWN) lines.push_back(known.moves);
+    lines.push_back("4");
+    std::uint64_t state = 4453;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((state >> 33) % 7) + 1;
+    };
+    for (int game = 0; lines.size() < 40; ++game) {
+        const int stop = 20 + game % 15;
+        SolverPosition position;
+        std::string moves;
+        while (position.moves < stop) {
+            const int column = next();
+            if (!canPlay(position, column)) continue;
+            if (winsAt(position, column)) break;
+            play(position, column);
+            moves += static_cast<char>('0' + column);
+        }
+        if (position.moves == stop) lines.push_back(moves);
+    }
+    for (const std::string& line : lines) {
+        const SolverPosition position = parseMoves(line).position;
+        const BestColumn fromScores = bestColumn(columnScores(solverWithBook(), position));
+        clearTable(solverWithBook());
+        const BestColumn direct = bestColumn(solverWithBook(), position);
+        EXPECT_EQ(direct.column, fromScores.column) << line;
+        EXPECT_EQ(direct.score, fromScores.score) << line;
     }
 }
 

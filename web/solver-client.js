@@ -54,9 +54,8 @@ function run(message, handlers) {
 }
 
 // The perfect hint for the position the columns `moves` ("4453") lead to:
-// {column, score, scores (by column, [1] to [7], 100 a full column), bytes
-// (--hint=best's words in code page 437)}. `handlers.progress({done,
-// total})` as the columns are scored.
+// {column, score, bytes (--hint=best's words in code page 437)}.
+// `handlers.progress({done, total})` as the search goes on.
 export const hint = (moves, lang, handlers = {}) => run({ type: 'hint', moves, lang }, handlers);
 
 // The review of a record line: `handlers.move({move, scores})` for each

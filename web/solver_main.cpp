@@ -22,9 +22,8 @@
 // out of the columns to score, a hint, a move's scores, the review's text.
 EM_JS(void, postProgress, (int done, int total), { solverPost({ type: 'progress', done, total }); });
 
-EM_JS(void, postHint, (int column, int score, const int* scores, const char* line, int length), {
-    solverPost({ type: 'hint', column, score, scores: Array.from(HEAP32.subarray(scores >> 2, (scores >> 2) + 8)),
-                 bytes: HEAPU8.slice(line, line + length) });
+EM_JS(void, postHint, (int column, int score, const char* line, int length), {
+    solverPost({ type: 'hint', column, score, bytes: HEAPU8.slice(line, line + length) });
 });
 
 EM_JS(void, postMoveScores, (int move, const int* scores), {
@@ -95,8 +94,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vintorlaPerfectHint(const char* moves, cons
         sayError("no position");
         return;
     }
-    const ColumnScores scores = scoresTold(parsed.position, 0, BOARD_COLUMNS);
-    const BestColumn best = bestColumn(scores);
+    const BestColumn best = bestColumn(loadedSolver(), parsed.position, postProgress);
     if (best.column == 0) {
         sayError("no column has room");
         return;
@@ -112,7 +110,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vintorlaPerfectHint(const char* moves, cons
             if (size < line.size()) line[size++] = ch;
         }
     }
-    postHint(best.column, best.score, scores.data(), line.data(), static_cast<int>(size));
+    postHint(best.column, best.score, line.data(), static_cast<int>(size));
 }
 
 // The review of the game of a record line, in the language `code`: every
