@@ -5,7 +5,9 @@
 // every game is solved once, the table cleared before each, the opening
 // book loaded. Prints, by the number of stones, how many positions, the
 // mean and the longest time, how many took over a second, and the mean
-// count of positions searched; then the slowest position of all.
+// count of positions searched, and the same for the perfect hint alone
+// (the best column worked out directly, the table cleared again); then the
+// slowest position of all.
 // One thread: the figures are one core's. With FROM, positions of fewer
 // stones are left out, for a quick run over the later ones.
 //   build/release/solver_benchmark [GAMES [FROM]]
@@ -43,6 +45,9 @@ struct Figures {
     std::string longest;
     double nodes = 0;
     int overASecond = 0;
+    double hintSeconds = 0;
+    double longestHint = 0;
+    int hintsOverASecond = 0;
 };
 
 }  // namespace
@@ -89,6 +94,13 @@ int main(int argc, char** argv) {
                 f.longestSeconds = seconds;
                 f.longest = moves;
             }
+            clearTable(*solver);
+            const auto hintStart = std::chrono::steady_clock::now();
+            bestColumn(*solver, parsed.position);
+            const double hint = std::chrono::duration<double>(std::chrono::steady_clock::now() - hintStart).count();
+            f.hintSeconds += hint;
+            f.longestHint = std::max(f.longestHint, hint);
+            if (hint > 1) ++f.hintsOverASecond;
             moves += static_cast<char>('0' + record.moves[n]);
         }
     }
@@ -98,8 +110,10 @@ int main(int argc, char** argv) {
 
     std::printf("book depth %d, %zu positions; table %zu slots\n", solver->book.depth, solver->book.count,
                 SOLVER_TABLE_SLOTS);
-    std::printf("| stones | positions | mean ms | longest ms | over 1 s | mean nodes | longest position\n");
-    std::printf("|--------|-----------|---------|------------|----------|------------|-----------------\n");
+    std::printf("| stones | positions | mean ms | longest ms | over 1 s | mean nodes | hint mean ms | hint longest ms | "
+                "hints over 1 s | longest position\n");
+    std::printf("|--------|-----------|---------|------------|----------|------------|--------------|-----------------|"
+                "----------------|-----------------\n");
     const Figures* slowest = nullptr;
     int positions = 0;
     int overASecond = 0;
@@ -109,9 +123,10 @@ int main(int argc, char** argv) {
         if (slowest == nullptr || f.longestSeconds > slowest->longestSeconds) slowest = &f;
         positions += f.positions;
         overASecond += f.overASecond;
-        std::printf("| %6d | %9d | %7.1f | %10.1f | %8d | %10.0f | %s\n", n, f.positions,
+        std::printf("| %6d | %9d | %7.1f | %10.1f | %8d | %10.0f | %12.1f | %15.1f | %14d | %s\n", n, f.positions,
                     1000 * f.totalSeconds / f.positions, 1000 * f.longestSeconds, f.overASecond,
-                    f.nodes / f.positions, f.longest.c_str());
+                    f.nodes / f.positions, 1000 * f.hintSeconds / f.positions, 1000 * f.longestHint,
+                    f.hintsOverASecond, f.longest.c_str());
     }
     if (slowest != nullptr) {
         std::printf("slowest of all: %.3f s, '%s' (%zu stones); %d of %d positions over 1 s\n",
