@@ -161,46 +161,17 @@ TEST(SolverTest, EndingsAgreeWithPlainMinimax) {
     }
 }
 
-// Random games cut short with 8 to 12 empty cells, solved both ways.
-TEST(SolverTest, RandomEndingsAgreeWithPlainMinimax) {
-    std::uint64_t state = 2027;
+// `count` random games from a fixed seed, game g cut short at `fewest + g %
+// spread` stones, as lines of moves; a game over before then is passed by.
+std::vector<std::string> randomGamesCutShort(std::uint64_t seed, std::size_t count, int fewest, int spread) {
+    std::uint64_t state = seed;
     auto next = [&state] {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<int>((state >> 33) % 7) + 1;
     };
-    int checked = 0;
-    for (int game = 0; checked < 24; ++game) {
-        const int stop = 30 + game % 5;
-        SolverPosition position;
-        std::string moves;
-        while (position.moves < stop) {
-            const int column = next();
-            if (!canPlay(position, column)) continue;
-            if (winsAt(position, column)) break;
-            play(position, column);
-            moves += static_cast<char>('0' + column);
-        }
-        if (position.moves != stop) continue;
-        ++checked;
-        EXPECT_EQ(scoresText(columnScores(solverWithBook(), position)), minimaxColumns(moves)) << moves;
-    }
-}
-
-// The advised column worked out directly is the one every column's score
-// gives, with its score: in the known positions (a full board, a win at
-// once, a forced block, zugzwangs with several equal columns) and in
-// random games cut short with 8 to 22 empty cells.
-TEST(SolverTest, AdvisedColumnIsTheBestOfEveryColumnsScore) {
     std::vector<std::string> lines;
-    for (const KnownScores& known : KNOWN) lines.push_back(known.moves);
-    lines.push_back("4");
-    std::uint64_t state = 4453;
-    auto next = [&state] {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<int>((state >> 33) % 7) + 1;
-    };
-    for (int game = 0; lines.size() < 40; ++game) {
-        const int stop = 20 + game % 15;
+    for (int game = 0; lines.size() < count; ++game) {
+        const int stop = fewest + game % spread;
         SolverPosition position;
         std::string moves;
         while (position.moves < stop) {
@@ -212,6 +183,24 @@ TEST(SolverTest, AdvisedColumnIsTheBestOfEveryColumnsScore) {
         }
         if (position.moves == stop) lines.push_back(moves);
     }
+    return lines;
+}
+
+// Random games cut short with 8 to 12 empty cells, solved both ways.
+TEST(SolverTest, RandomEndingsAgreeWithPlainMinimax) {
+    for (const std::string& moves : randomGamesCutShort(2027, 24, 30, 5)) {
+        EXPECT_EQ(scoresText(solvedColumns(moves)), minimaxColumns(moves)) << moves;
+    }
+}
+
+// The advised column worked out directly is the one every column's score
+// gives, with its score: in the known positions (a full board, a win at
+// once, a forced block, zugzwangs with several equal columns) and in
+// random games cut short with 8 to 22 empty cells.
+TEST(SolverTest, AdvisedColumnIsTheBestOfEveryColumnsScore) {
+    std::vector<std::string> lines = randomGamesCutShort(4453, 32, 20, 15);
+    for (const KnownScores& known : KNOWN) lines.push_back(known.moves);
+    lines.push_back("4");
     for (const std::string& line : lines) {
         const SolverPosition position = parseMoves(line).position;
         const BestColumn fromScores = bestColumn(columnScores(solverWithBook(), position));
