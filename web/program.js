@@ -1,12 +1,8 @@
-// The game's program, compiled once from vintorla.wasm; each instance has
-// its own memory. `settings` are the instance's Module settings (its
-// arguments, the calls the program makes to the page).
-export const compiled = fetch('vintorla.wasm')
-  .then((response) => {
-    if (!response.ok) throw new Error(`vintorla.wasm: ${response.status}`);
-    return response.arrayBuffer();
-  })
-  .then((bytes) => WebAssembly.compile(bytes));
+// The game's program, compiled once from vintorla.wasm (game-compile.js,
+// run with the game's loader, starts it); each instance has its own
+// memory. `settings` are the instance's Module settings (its arguments, the
+// calls the program makes to the page).
+export const compiled = globalThis.vintorlaCompiled;
 
 export function instantiate(settings) {
   return compiled.then((wasm) => createVintorla({
