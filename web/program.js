@@ -10,6 +10,14 @@ export function instantiate(settings) {
       WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm));
       return {};
     },
+    // The loader ends main's call by throwing its exit status, which it
+    // catches at once; also when main only waits for the first line. On a
+    // slow phone that throw takes milliseconds of the start and stops
+    // nothing: a status is let go, anything else thrown still is.
+    quit(status, thrown) {
+      if (thrown && thrown.name === 'ExitStatus') return;
+      throw thrown;
+    },
     ...settings,
   }));
 }
