@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <iostream>
+#include <cstdio>
 #include <istream>
 #include <optional>
 #include <span>
@@ -63,6 +63,15 @@ namespace {
 
 // The game's standard output: bytes collected until the game flushes.
 using PageOutput = FlushedOutput<showBytes, 4096>;
+
+// The standard error, as the C library's: the browser's console. A stream
+// of the program's own rather than std::cerr, so that the page's program
+// carries and starts none of the eight standard streams it never uses.
+void writeError(const char* bytes, int count) {
+    std::fwrite(bytes, 1, static_cast<std::size_t>(count), stderr);
+    std::fflush(stderr);
+}
+using ErrorOutput = FlushedOutput<writeError, 256>;
 
 // The game's standard input: the typed lines, with their line ends. Before
 // waiting it flushes the output, like a terminal's tied streams.
@@ -370,6 +379,9 @@ PageOutput pageOutput;
 TypedInput typedInput(pageOutput);
 std::istream input(&typedInput);
 std::ostream output(&pageOutput);
+ErrorOutput errorOutput;
+// Flushed after every write, as std::cerr is.
+std::ostream errors(&errorOutput);
 PageListener pageListener(pageOutput);
 Run theRun;  // all state lives for the whole run
 
@@ -403,7 +415,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vintorlaReadRecord() {
 // page passes --hint or --why.
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
-    if (const std::optional<int> status = answerOptions(options, output, std::cerr)) {
+    errors.setf(std::ios_base::unitbuf);
+    if (const std::optional<int> status = answerOptions(options, output, errors)) {
         endOfRun(*status);
         return *status;
     }

@@ -4,7 +4,7 @@
 // The page's run gets each finished game's line from the game itself. And
 // the shared link: any address whose fragment is `#game=` and the line as
 // encodeURIComponent encodes it.
-import { instantiate } from './program.js';
+import { compiled, instantiate } from './program.js';
 
 const LINK_MARK = '#game=';
 
@@ -13,8 +13,13 @@ export const RESULTS = ['human', 'computer', 'draw'];
 export const RESULT_OF = { humanWon: 'human', computerWon: 'computer', draw: 'draw' };
 
 let reader = null;
-// Resolves once the reader can be asked.
-export const readerOpen = instantiate({ noInitialRun: true }).then((module) => { reader = module; });
+// Resolves once the reader can be asked. Its instance starts a task after
+// the program is compiled, after the game's run: the first question waits
+// for one instance's start, not two.
+export const readerOpen = compiled
+  .then(() => new Promise((resolve) => { setTimeout(resolve); }))
+  .then(() => instantiate({ noInitialRun: true }))
+  .then((module) => { reader = module; });
 
 // A line read back: {record, cells, winning} or {error}, 'version' for
 // another version's line. `record.seed`: the seed file as one character

@@ -65,7 +65,10 @@ function watchForUpdates(notes, workers) {
     });
   }
 
-  window.addEventListener('load', () => {
+  // Once the page has loaded and the game's WebAssembly is in (or failed):
+  // the worker's copies of the site take none of the line from the game's
+  // first download.
+  const register = () => {
     workers.register('sw.js').then((registration) => {
       if (registration.waiting && workers.controller) updated(registration);
       watch(registration, registration.installing);
@@ -74,7 +77,8 @@ function watchForUpdates(notes, workers) {
       notes.offline = true;
       notes.show();
     });
-  });
+  };
+  window.addEventListener('load', () => Promise.resolve(globalThis.vintorlaCompiled).then(register, register));
 }
 
 // Opened as a file, no worker: the page says how to open it.
