@@ -107,8 +107,8 @@ struct TranspositionTable {
 
 // The opening book: exact scores of every position up to a number of stones,
 // a position and its mirror image under one key. Room for every position of
-// up to 7 stones (38,203 of them; 129,498 of up to 8).
-inline constexpr std::size_t BOOK_CAPACITY = 38203;
+// up to 8 stones (129,498 of them).
+inline constexpr std::size_t BOOK_CAPACITY = 129498;
 struct BookEntry {
     std::uint64_t key;
     std::int8_t score;

@@ -83,9 +83,9 @@ TEST(BookTest, TextsThatAreNoBookAreRefused) {
     }
 }
 
-// A position of the book's depth takes seconds to solve without it (ten
-// or so at most), so an optimised build solves eight, drawn from a fixed
-// seed; an unoptimised one none.
+// A position of the book's depth takes up to seconds to solve without it,
+// so an optimised build solves eight, drawn from a fixed seed; an
+// unoptimised one none.
 TEST(BookTest, SampleOfTheDeepestSolvedWithoutTheBook) {
 #ifndef NDEBUG
     GTEST_SKIP() << "an unoptimised build would take a minute or more for one position";
