@@ -80,9 +80,10 @@ page.mayLeave = () => {
   return confirmInPage(byId('confirm'), { question: words.confirmEnd, yes: words.confirmEndYes, no: words.confirmNo });
 };
 
-// The page in the chosen language: its words, its labels, the answers.
-function showLanguage() {
-  words = language.show(code, { touch: coarsePointer });
+// The page in the chosen language: its words, its labels, the answers
+// (`shown`: the words of a document already shown in it).
+function showLanguage(shown = language.show(code, { touch: coarsePointer })) {
+  words = shown;
   for (const part of [pad, board, advice]) part.setWords(words);
   records.showWords();
   screen.setPromptLabel(words.promptLabel);
@@ -173,6 +174,6 @@ window.vintorla = {
 };
 
 window.addEventListener('resize', screen.fit);
-showLanguage();
+showLanguage(words);
 records.begin();
 keysToTerminal();

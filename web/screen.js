@@ -4,9 +4,10 @@
 // or to its right in a landscape window. The terminal (xterm.js, a script
 // of its own) is loaded only once the text screen is shown, sized before
 // it opens, so that xterm measures and draws once: a phone on the board
-// spends nothing on it. Sizes are read from the laid-out page only once
-// the browser has laid it out (a resize observer), never forced during
-// start-up.
+// spends nothing on it, nor on measuring its font until the page is idle
+// (or a note in its type is shown). Sizes are read from the laid-out page
+// only once the browser has laid it out (a resize observer), never forced
+// during start-up.
 import { keep, kept } from './storage.js';
 
 const VIEW_KEY = 'vintorla.view';
@@ -35,6 +36,11 @@ const GAP = 24;
 // landscape window, else 'tall'.
 const fitsBoth = (width) => width >= 1000 && window.innerHeight >= 560;
 const aloneLayout = (width) => (width > window.innerHeight * 1.3 ? 'side' : 'tall');
+// The same two choices from the window's media queries, which the browser
+// answers without laying the page out (its size, asked in a script,
+// makes it lay the page out at once).
+const WIDE_WINDOW = '(min-width: 1000px) and (min-height: 560px)';
+const LANDSCAPE = 'not all and (max-aspect-ratio: 13/10)';
 
 // The advance and the height of "W" at a font size, measured as xterm
 // measures them (on a canvas where the browser has one, else on a hidden
@@ -63,7 +69,13 @@ function glyphMeasure() {
     return { width: line.offsetWidth / 32, height: line.offsetHeight };
   };
 }
-const glyphAt = glyphMeasure();
+// Made when the text screen is first fitted: a page on the board alone
+// measures no font while it starts.
+let glyphMeasured = null;
+const glyphAt = (font) => {
+  if (glyphMeasured === null) glyphMeasured = glyphMeasure();
+  return glyphMeasured(font);
+};
 
 // The size xterm gives the terminal at a font size, in device pixels.
 function screenSizeAt(font, cols) {
@@ -245,6 +257,34 @@ function lateTerminal(make, made) {
   return late;
 }
 
+// Whether a note of the page's is shown: the storage note, or the offline
+// and update notes, empty until they have something to say.
+const NOTES = ['offline-note', 'update-note'];
+function noteShown() {
+  const storageNote = document.getElementById('storage-note');
+  return (storageNote !== null && !storageNote.hidden)
+    || NOTES.some((id) => { const note = document.getElementById(id); return note !== null && note.hasChildNodes(); });
+}
+
+// Runs `shown` as soon as a note is shown, before the browser draws it,
+// for as long as `waiting()` holds.
+function watchNotes(waiting, shown) {
+  const watcher = new MutationObserver(() => {
+    if (!waiting()) watcher.disconnect();
+    else if (noteShown()) {
+      watcher.disconnect();
+      shown();
+    }
+  });
+  watcher.observe(document.querySelector('main'), { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ['hidden'] });
+}
+
+// Once the page has nothing more pressing to do (within a second at most).
+function whenIdle(run) {
+  if ('requestIdleCallback' in window) window.requestIdleCallback(run, { timeout: 1000 });
+  else setTimeout(run, 200);
+}
+
 // `elements`: main, boardElement, adviceRow, hintButton; `parts`: pad and
 // words(). The layout, the view and the terminal's fitted size, kept here
 // and fitted again on fit(); show() puts the parts in view.
@@ -252,7 +292,8 @@ export function createScreen(elements, parts) {
   const { main } = elements;
   const keptView = kept(VIEW_KEY);
   let view = keptView === 'text' || keptView === 'both' ? keptView : 'board';
-  let windowWidth = window.innerWidth;
+  // Null until the window is first fitted: its media queries answer.
+  let windowWidth = null;
   // Until the page is laid out, its width is the window's less the main
   // box's padding (page.css): nothing is read from the layout.
   let measured = false;
@@ -261,11 +302,18 @@ export function createScreen(elements, parts) {
     const style = getComputedStyle(main);
     return main.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
   };
-  const wideWindow = () => fitsBoth(windowWidth);
+  const wideWindow = () => (windowWidth === null ? window.matchMedia(WIDE_WINDOW).matches : fitsBoth(windowWidth));
   const shown = () => (view === 'both' && !wideWindow() ? 'board' : view);
-  const layout = () => (shown() === 'both' ? 'wide' : aloneLayout(windowWidth));
+  const alone = () => {
+    if (windowWidth !== null) return aloneLayout(windowWidth);
+    return window.matchMedia(LANDSCAPE).matches ? 'side' : 'tall';
+  };
+  const layout = () => (shown() === 'both' ? 'wide' : alone());
   const roomWide = () => (layout() === 'wide' ? Math.floor(mainWidth() * TEXT_SHARE) : mainWidth());
-  let fitted = fittingScreen(roomWide(), layout());
+  // The text screen's size; null until it is first needed: the text screen
+  // shown, a note shown (the notes take its type size), the terminal made,
+  // or the page idle after its start. The board alone needs none of it.
+  let fitted = null;
   // The terminal's box holds its size before xterm is there to fill it:
   // nothing moves when it opens.
   const setFont = () => {
@@ -274,14 +322,23 @@ export function createScreen(elements, parts) {
     box.minWidth = `${fitted.width}px`;
     box.minHeight = `${fitted.height}px`;
   };
-  setFont();
+  const fitText = () => {
+    fitted = fittingScreen(roomWide(), layout());
+    setFont();
+  };
+  const fittedNow = () => {
+    if (fitted === null) fitText();
+    return fitted;
+  };
+  if (shown() !== 'board' || noteShown()) fitText();
+  else watchNotes(() => fitted === null, fittedNow);
   let opened = false;
   let opening = Promise.resolve();
   let shownFirst = null;
   const firstFit = new Promise((resolve) => { shownFirst = resolve; });
   const fitting = () => 'fitting' in document.documentElement.dataset;
   let wantsFocus = false;
-  const term = lateTerminal(() => createTerminal(fitted, parts.words()), (made) => {
+  const term = lateTerminal(() => createTerminal(fittedNow(), parts.words()), (made) => {
     if (made.cols !== fitted.cols) made.resize(fitted.cols, ROWS);
     if (made.options.fontSize !== fitted.font) made.options.fontSize = fitted.font;
   });
@@ -307,7 +364,7 @@ export function createScreen(elements, parts) {
     view: () => view,
     shown,
     wideWindow,
-    fitted: () => fitted,
+    fitted: fittedNow,
     boardShown: () => shown() !== 'text',
     textShown: () => shown() !== 'board',
     // Resolves once the text screen, where it is shown, is open (or could
@@ -339,8 +396,11 @@ export function createScreen(elements, parts) {
     // the board fitted to it, the buttons placed.
     fit() {
       windowWidth = measured ? document.documentElement.clientWidth : window.innerWidth;
-      fitted = fittingScreen(roomWide(), layout());
-      setFont();
+      if (fitted === null && !screen.textShown()) {
+        screen.show();
+        return;
+      }
+      fitText();
       const made = term.made();
       if (made !== null) {
         if (made.cols !== fitted.cols) made.resize(fitted.cols, ROWS);
@@ -372,6 +432,7 @@ export function createScreen(elements, parts) {
       delete document.documentElement.dataset.fitting;
       if (wantsFocus && screen.textShown()) screen.focusText();
       shownFirst();
+      if (fitted === null) whenIdle(fittedNow);
     }
   }).observe(document.documentElement);
   const choose = (next) => {

@@ -251,6 +251,80 @@ for (const c of REFUSALS) {
   });
 }
 
+// The notes stand in the text screen's type size, which the board alone
+// works out only when it needs it: a note shown while the page has never
+// been idle (the browser's idle callbacks never come here) is in that size
+// from the first frame it is seen in, and once the page has been idle the
+// notes' size is there before any note comes. Each is checked against the
+// terminal's type once the text screen is shown.
+const NOTE_TYPE_CASES = [
+  { name: 'a phone, storage blocked, never idle', blocked: true, idle: false, phone: true,
+    viewport: { width: 375, height: 667, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
+  { name: 'a landscape window, storage blocked, never idle', blocked: true, idle: false, phone: false,
+    viewport: { width: 1280, height: 800 } },
+  { name: 'a phone, storage working, idle', blocked: false, idle: true, phone: true,
+    viewport: { width: 360, height: 740, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } },
+];
+
+// In the page from its start: the type size of each note in the first
+// frame that shows it.
+function watchNoteType(idle) {
+  if (!idle) window.requestIdleCallback = () => 0;
+  window.noteType = {};
+  const look = () => {
+    if (!('fitting' in document.documentElement.dataset)) {
+      for (const id of ['storage-note', 'offline-note']) {
+        const note = document.getElementById(id);
+        const shown = note !== null && !note.hidden && note.textContent !== '';
+        if (shown && !(id in window.noteType)) window.noteType[id] = parseFloat(getComputedStyle(note).fontSize);
+      }
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
+for (const c of NOTE_TYPE_CASES) {
+  test(`${c.name}: the notes stand in the text screen's type size`, async (env) => {
+    const profile = c.blocked ? blockingProfile() : null;
+    const browser = c.blocked ? await launchBrowser({ userDataDir: profile }) : env.browser;
+    const context = c.blocked ? browser.defaultBrowserContext() : await browser.createBrowserContext();
+    const faults = [];
+    try {
+      const page = await context.newPage();
+      await page.setViewport(c.viewport);
+      page.setDefaultTimeout(env.waitMs);
+      page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+      await page.evaluateOnNewDocument(watchNoteType, c.idle);
+      await page.goto(env.url);
+      await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
+      if (await page.evaluate(() => window.vintorla.view()) !== 'board') faults.push('the page opened on the text screen: nothing to test');
+      let notes;
+      if (c.blocked) {
+        await page.waitForFunction(() => 'storage-note' in window.noteType && 'offline-note' in window.noteType);
+        notes = await page.evaluate(() => window.noteType);
+      } else {
+        const sized = await page.waitForFunction(() => document.documentElement.style.getPropertyValue('--cell-font') !== '')
+          .then(() => true, () => false);
+        if (!sized) faults.push('the page has been idle, yet the notes have no type size of their own');
+        notes = await page.evaluate(() => ({ 'storage-note': parseFloat(getComputedStyle(document.getElementById('storage-note')).fontSize) }));
+      }
+      await page.click('#view');
+      await page.waitForFunction(() => window.vintorla.view() === 'text' && document.querySelector('.xterm-rows') !== null);
+      const terminal = await page.$eval('.xterm-rows', (rows) => parseFloat(getComputedStyle(rows).fontSize));
+      if (c.phone && terminal === 16) faults.push('the terminal\'s type is the notes\' own default: nothing to tell apart');
+      for (const [id, size] of Object.entries(notes)) {
+        if (size !== terminal) faults.push(`the ${id} is in ${size} px type, the terminal in ${terminal}`);
+      }
+    } finally {
+      if (c.blocked) await browser.close();
+      else await context.close();
+      if (profile !== null) fs.rmSync(profile, { recursive: true, force: true });
+    }
+    return { faults };
+  });
+}
+
 // ---- the games kept ----
 
 // The counts as the page's table shows them at `level` ([won, lost,
