@@ -188,6 +188,28 @@ function blockingProfile() {
   return dir;
 }
 
+// Runs `body(page, faults)` on a new page at `viewport`, in a browser whose
+// profile blocks storage where `blocked`, else in a fresh context of the
+// tests' browser; the page's errors are faults. Returns the faults.
+async function withStoragePage(env, blocked, viewport, body) {
+  const profile = blocked ? blockingProfile() : null;
+  const browser = blocked ? await launchBrowser({ userDataDir: profile }) : env.browser;
+  const context = blocked ? browser.defaultBrowserContext() : await browser.createBrowserContext();
+  const faults = [];
+  try {
+    const page = await context.newPage();
+    await page.setViewport(viewport);
+    page.setDefaultTimeout(env.waitMs);
+    page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+    await body(page, faults);
+  } finally {
+    if (blocked) await browser.close();
+    else await context.close();
+    if (profile !== null) fs.rmSync(profile, { recursive: true, force: true });
+  }
+  return faults;
+}
+
 const OFFLINE_WORDS = { ca: 'En aquest navegador no es pot jugar sense xarxa.', en: 'Offline play is not available in this browser.' };
 
 // Where storage is refused, the page plays on with the seed file in memory
@@ -200,16 +222,8 @@ const REFUSALS = [
 
 for (const c of REFUSALS) {
   test(`${c.name}: the page ${c.blocked ? 'says' : 'does not say'} that the sequence and offline play are lost`, async (env) => {
-    const profile = c.blocked ? blockingProfile() : null;
-    const browser = c.blocked ? await launchBrowser({ userDataDir: profile }) : env.browser;
-    const context = c.blocked ? browser.defaultBrowserContext() : await browser.createBrowserContext();
-    const faults = [];
-    try {
-      const page = await context.newPage();
-      // Wide enough for the text screen beside the board: the keys go to it.
-      await page.setViewport({ width: 1280, height: 800 });
-      page.setDefaultTimeout(env.waitMs);
-      page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+    // Wide enough for the text screen beside the board: the keys go to it.
+    const faults = await withStoragePage(env, c.blocked, { width: 1280, height: 800 }, async (page, faults) => {
       await page.goto(env.url);
       await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
       const refused = await page.evaluate(async () => {
@@ -242,11 +256,7 @@ for (const c of REFUSALS) {
         if (ca.storage !== null) faults.push(`storage works, yet the page says ${JSON.stringify(ca.storage)}`);
         if (ca.offline !== '') faults.push(`the worker works, yet the page says ${JSON.stringify(ca.offline)}`);
       }
-    } finally {
-      if (c.blocked) await browser.close();
-      else await context.close();
-      if (profile !== null) fs.rmSync(profile, { recursive: true, force: true });
-    }
+    });
     return { faults };
   });
 }
@@ -286,15 +296,7 @@ function watchNoteType(idle) {
 
 for (const c of NOTE_TYPE_CASES) {
   test(`${c.name}: the notes stand in the text screen's type size`, async (env) => {
-    const profile = c.blocked ? blockingProfile() : null;
-    const browser = c.blocked ? await launchBrowser({ userDataDir: profile }) : env.browser;
-    const context = c.blocked ? browser.defaultBrowserContext() : await browser.createBrowserContext();
-    const faults = [];
-    try {
-      const page = await context.newPage();
-      await page.setViewport(c.viewport);
-      page.setDefaultTimeout(env.waitMs);
-      page.on('pageerror', (error) => faults.push(`page error: ${error.message}`));
+    const faults = await withStoragePage(env, c.blocked, c.viewport, async (page, faults) => {
       await page.evaluateOnNewDocument(watchNoteType, c.idle);
       await page.goto(env.url);
       await page.waitForFunction(() => window.vintorla !== undefined && window.vintorla.reading());
@@ -316,11 +318,7 @@ for (const c of NOTE_TYPE_CASES) {
       for (const [id, size] of Object.entries(notes)) {
         if (size !== terminal) faults.push(`the ${id} is in ${size} px type, the terminal in ${terminal}`);
       }
-    } finally {
-      if (c.blocked) await browser.close();
-      else await context.close();
-      if (profile !== null) fs.rmSync(profile, { recursive: true, force: true });
-    }
+    });
     return { faults };
   });
 }
