@@ -18,8 +18,9 @@
 #include "solver/solver.h"
 #include "web/flushed_output.h"
 
-// What the worker posts to the page (solver-worker.js): each column scored
-// out of the columns to score, a hint, a move's scores, the review's text.
+// What the worker posts to the page (solver-worker.js): how far the search
+// has come (the columns scored, or the hint's steps, out of how many), a
+// hint, a move's scores, the review's text.
 EM_JS(void, postProgress, (int done, int total), { solverPost({ type: 'progress', done, total }); });
 
 EM_JS(void, postHint, (int column, int score, const char* line, int length), {
