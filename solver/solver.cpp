@@ -205,6 +205,34 @@ int negamax(Solver& solver, const SolverPosition& p, int alpha, int beta) {
     return alpha;
 }
 
+// The score of a position whose side to move cannot win at once, known to
+// lie within [low, high]: null windows, each asking whether the score is
+// above a value, close in on it. The first `fromLow` ask whether it is above
+// low; the others halve what is left, near 0 first, where the answers come
+// fastest.
+int closeIn(Solver& solver, const SolverPosition& position, int low, int high, int fromLow) {
+    while (low < high) {
+        int middle = low;
+        if (fromLow > 0) {
+            --fromLow;
+        } else {
+            middle = low + (high - low) / 2;
+            if (middle <= 0 && low / 2 < middle) {
+                middle = low / 2;
+            } else if (middle >= 0 && high / 2 > middle) {
+                middle = high / 2;
+            }
+        }
+        const int score = negamax(solver, position, middle, middle + 1);
+        if (score <= middle) {
+            high = score;
+        } else {
+            low = score;
+        }
+    }
+    return low;
+}
+
 // One move of a line of moves: played, or what is wrong with it.
 MovesFault playMove(SolverPosition& p, char c) {
     if (c < '1' || c > '7') return MovesFault::NotAColumn;
@@ -306,25 +334,7 @@ std::optional<int> bookScore(const OpeningBook& book, const SolverPosition& posi
 
 int solve(Solver& solver, const SolverPosition& position) {
     if (canWinNow(position)) return (SOLVER_CELLS + 1 - position.moves) / 2;
-    int low = -(SOLVER_CELLS - position.moves) / 2;
-    int high = (SOLVER_CELLS + 1 - position.moves) / 2;
-    // Null windows, each asking whether the score is above a value, that
-    // close in on it; the first ones near 0, where the answers come fastest.
-    while (low < high) {
-        int middle = low + (high - low) / 2;
-        if (middle <= 0 && low / 2 < middle) {
-            middle = low / 2;
-        } else if (middle >= 0 && high / 2 > middle) {
-            middle = high / 2;
-        }
-        const int score = negamax(solver, position, middle, middle + 1);
-        if (score <= middle) {
-            high = score;
-        } else {
-            low = score;
-        }
-    }
-    return low;
+    return closeIn(solver, position, -(SOLVER_CELLS - position.moves) / 2, (SOLVER_CELLS + 1 - position.moves) / 2, 0);
 }
 
 int columnScore(Solver& solver, const SolverPosition& position, int column) {
@@ -332,7 +342,19 @@ int columnScore(Solver& solver, const SolverPosition& position, int column) {
     if (winsAt(position, column)) return (SOLVER_CELLS + 1 - position.moves) / 2;
     SolverPosition after = position;
     play(after, column);
-    return after.moves == SOLVER_CELLS ? 0 : -solve(solver, after);
+    if (after.moves == SOLVER_CELLS) return 0;
+    if (canWinNow(after)) return -(SOLVER_CELLS + 1 - after.moves) / 2;
+    int low = -(SOLVER_CELLS - after.moves) / 2;
+    int fromLow = 0;
+    // No column scores above the position, so when the book knows the
+    // position's score, the other side scores at least its negation after
+    // the column. Most columns are as good as the best, or a stone slower:
+    // the first two null windows ask just that.
+    if (const std::optional<int> best = bookScore(solver.book, position)) {
+        low = std::max(low, -*best);
+        fromLow = 2;
+    }
+    return -closeIn(solver, after, low, (SOLVER_CELLS + 1 - after.moves) / 2, fromLow);
 }
 
 BestColumn bestColumn(const ColumnScores& scores) {

@@ -211,6 +211,28 @@ TEST(SolverTest, AdvisedColumnIsTheBestOfEveryColumnsScore) {
     }
 }
 
+// A position whose score the book holds has its columns' searches start
+// from that score; each column's score is the one worked out without it.
+// The book here is the position's line alone, with its score.
+TEST(SolverTest, ColumnsStartingFromTheBooksScoreAgreeWithoutIt) {
+    std::vector<std::string> lines = randomGamesCutShort(5344, 16, 20, 10);
+    // Solved without a book, the early positions would take far too long.
+    for (const KnownScores& known : KNOWN) {
+        if (known.moves.size() >= 20 && known.moves.size() < BOARD_ROWS * BOARD_COLUMNS) lines.push_back(known.moves);
+    }
+    auto alone = std::make_unique<Solver>();
+    auto booked = std::make_unique<Solver>();
+    for (const std::string& line : lines) {
+        const SolverPosition position = parseMoves(line).position;
+        clearTable(*alone);
+        const std::string without = scoresText(columnScores(*alone, position));
+        const std::string book = line + ' ' + std::to_string(solve(*alone, position)) + '\n';
+        ASSERT_TRUE(loadBook(*booked, book)) << book;
+        clearTable(*booked);
+        EXPECT_EQ(scoresText(columnScores(*booked, position)), without) << line;
+    }
+}
+
 std::string mirrored(const std::string& moves) {
     std::string image = moves;
     for (char& c : image) c = static_cast<char>('0' + 8 - (c - '0'));
