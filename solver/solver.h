@@ -106,9 +106,17 @@ struct TranspositionTable {
 };
 
 // The opening book: exact scores of every position up to a number of stones,
-// a position and its mirror image under one key. Room for every position of
-// up to 9 stones (399,029 of them).
-inline constexpr std::size_t BOOK_CAPACITY = 399029;
+// a position and its mirror image under one key. How many positions there
+// are of up to each number of stones (games not over, one of each mirror
+// pair):
+inline constexpr std::array<std::size_t, 11> POSITIONS_UP_TO = {1,     5,     30,     151,    719,    2863,
+                                                                11094, 38203, 129498, 399029, 1208493};
+// Room for the book the build puts in: every position of up to
+// VINTORLA_BOOK_STONES stones, as the build says.
+#ifndef VINTORLA_BOOK_STONES
+#define VINTORLA_BOOK_STONES 9
+#endif
+inline constexpr std::size_t BOOK_CAPACITY = POSITIONS_UP_TO[VINTORLA_BOOK_STONES];
 // An entry is the key (49 bits) over the score's byte: sorted as numbers,
 // the entries are sorted by key, and each takes 8 bytes, not 16.
 struct OpeningBook {

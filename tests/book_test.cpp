@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,17 @@ std::vector<Line> bookLines() {
 TEST(BookTest, HoldsEveryPositionUpToItsDepthWithTheBestOfItsMoves) {
     const std::vector<Line> lines = bookLines();
     const OpeningBook& book = solverWithBook().book;
-    ASSERT_GE(book.depth, 1);
+    ASSERT_EQ(book.depth, VINTORLA_BOOK_STONES);
     ASSERT_EQ(book.count, lines.size());
+    ASSERT_EQ(book.count, BOOK_CAPACITY);
+    // Of up to each number of stones, as many lines as there are positions.
+    std::array<std::size_t, POSITIONS_UP_TO.size()> upTo{};
+    for (const Line& line : lines) {
+        for (std::size_t stones = line.moves.size(); stones < upTo.size(); ++stones) ++upTo[stones];
+    }
+    for (std::size_t stones = 0; stones <= static_cast<std::size_t>(book.depth); ++stones) {
+        EXPECT_EQ(upTo[stones], POSITIONS_UP_TO[stones]) << stones << " stones";
+    }
     // Each line its smallest: the lines are sorted and none is another's mirror.
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.moves < b.moves; }));
     for (const Line& line : lines) {
