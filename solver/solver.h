@@ -114,7 +114,7 @@ inline constexpr std::array<std::size_t, 11> POSITIONS_UP_TO = {1,     5,     30
 // Room for the book the build puts in: every position of up to
 // VINTORLA_BOOK_STONES stones, as the build says.
 #ifndef VINTORLA_BOOK_STONES
-#define VINTORLA_BOOK_STONES 9
+#define VINTORLA_BOOK_STONES 10
 #endif
 inline constexpr std::size_t BOOK_CAPACITY = POSITIONS_UP_TO[VINTORLA_BOOK_STONES];
 // An entry is the key (49 bits) over the score's byte: sorted as numbers,
