@@ -208,8 +208,9 @@ int negamax(Solver& solver, const SolverPosition& p, int alpha, int beta) {
 // The score of a position whose side to move cannot win at once, known to
 // lie within [low, high]: null windows, each asking whether the score is
 // above a value, close in on it. The first `fromLow` ask whether it is above
-// low; the others halve what is left, near 0 first, where the answers come
-// fastest.
+// low; the others ask at the middle of what is left or, when that is near 0,
+// half way to the bound on its side: a value far from the score is answered
+// fastest, and narrows the range cheaply.
 int closeIn(Solver& solver, const SolverPosition& position, int low, int high, int fromLow) {
     while (low < high) {
         int middle = low;
